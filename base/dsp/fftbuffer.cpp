@@ -1,0 +1,171 @@
+#include "fftbuffer.h"
+
+#include "samplingmetadata.h"
+
+#include <fftw3.h>
+
+#include <climits>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace Lzk {
+
+namespace {
+
+// Estimated plans are deterministic: a design gives the same coefficients on every run.
+constexpr unsigned PlannerFlags = FFTW_ESTIMATE;
+
+struct PlanPair
+{
+    fftwf_plan forward = nullptr;
+    fftwf_plan inverse = nullptr;
+};
+
+// One pair of plans per transform length, made on first use and kept for the life of the
+// process; buffers run them on their own memory through FFTW's new-array execute.
+class PlanCache
+{
+public:
+    // The mutex is made first so that it is destroyed after the cache.
+    PlanCache() { fftwPlannerMutex(); }
+
+    ~PlanCache()
+    {
+        const std::lock_guard lock(fftwPlannerMutex());
+        for (auto &[length, plans] : m_plans) {
+            fftwf_destroy_plan(plans.forward);
+            fftwf_destroy_plan(plans.inverse);
+        }
+    }
+
+    PlanPair plansFor(int length)
+    {
+        const std::lock_guard lock(fftwPlannerMutex());
+        const auto found = m_plans.find(length);
+        if (found != m_plans.end())
+            return found->second;
+
+        // FFTW-allocated scratch has the alignment of every buffer's own memory, which
+        // new-array execution requires.
+        float *samples = fftwf_alloc_real(std::size_t(length));
+        fftwf_complex *spectrum = fftwf_alloc_complex(std::size_t(length / 2 + 1));
+        PlanPair plans;
+        if (samples && spectrum) {
+            plans.forward = fftwf_plan_dft_r2c_1d(length, samples, spectrum, PlannerFlags);
+            plans.inverse = fftwf_plan_dft_c2r_1d(length, spectrum, samples, PlannerFlags);
+        }
+        fftwf_free(samples);
+        fftwf_free(spectrum);
+        if (!plans.forward || !plans.inverse) {
+            if (plans.forward)
+                fftwf_destroy_plan(plans.forward);
+            if (plans.inverse)
+                fftwf_destroy_plan(plans.inverse);
+            throw std::runtime_error("FFTW could not plan a transform of length "
+                                     + std::to_string(length));
+        }
+        m_plans.emplace(length, plans);
+        return plans;
+    }
+
+private:
+    std::map<int, PlanPair> m_plans;
+};
+
+PlanCache &planCache()
+{
+    static PlanCache cache;
+    return cache;
+}
+
+bool sameAlignment(const void *a, const void *b)
+{
+    return fftwf_alignment_of(static_cast<float *>(const_cast<void *>(a)))
+           == fftwf_alignment_of(static_cast<float *>(const_cast<void *>(b)));
+}
+
+} // namespace
+
+std::mutex &fftwPlannerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+FftBuffer::FftBuffer(std::size_t binCount)
+    : m_binCount(binCount)
+{
+    if (binCount < 2 || binCount > std::size_t(INT_MAX) / 2)
+        throw std::invalid_argument("FftBuffer: " + std::to_string(binCount)
+                                    + " bins cannot be transformed");
+    m_length = 2 * binCount - 2;
+
+    const PlanPair plans = planCache().plansFor(int(m_length));
+    m_forward = plans.forward;
+    m_inverse = plans.inverse;
+
+    m_samples = fftwf_alloc_real(m_length);
+    m_spectrum = reinterpret_cast<std::complex<float> *>(fftwf_alloc_complex(m_binCount));
+    if (!m_samples || !m_spectrum) {
+        fftwf_free(m_samples);
+        fftwf_free(m_spectrum);
+        throw std::bad_alloc();
+    }
+}
+
+FftBuffer::~FftBuffer()
+{
+    fftwf_free(m_samples);
+    fftwf_free(m_spectrum);
+}
+
+arma::cx_fvec FftBuffer::rfft(const arma::fvec &samples) const
+{
+    if (samples.n_elem < m_length)
+        throw std::invalid_argument("FftBuffer::rfft: " + std::to_string(samples.n_elem)
+                                    + " samples given, " + std::to_string(m_length)
+                                    + " needed");
+    std::memcpy(m_samples, samples.memptr(), m_length * sizeof(float));
+
+    arma::cx_fvec bins(m_binCount, arma::fill::none);
+    auto *out = reinterpret_cast<fftwf_complex *>(bins.memptr());
+    if (sameAlignment(out, m_spectrum)) {
+        fftwf_execute_dft_r2c(m_forward, m_samples, out);
+    } else {
+        fftwf_execute_dft_r2c(m_forward, m_samples, reinterpret_cast<fftwf_complex *>(m_spectrum));
+        std::memcpy(bins.memptr(), m_spectrum, m_binCount * sizeof(std::complex<float>));
+    }
+    return bins;
+}
+
+arma::fvec FftBuffer::irfft(const arma::cx_fvec &bins) const
+{
+    if (bins.n_elem != m_binCount)
+        throw std::invalid_argument("FftBuffer::irfft: " + std::to_string(bins.n_elem)
+                                    + " bins given, " + std::to_string(m_binCount)
+                                    + " needed");
+    // The transform overwrites its input, and the DC and Nyquist bins must be real.
+    std::memcpy(m_spectrum, bins.memptr(), m_binCount * sizeof(std::complex<float>));
+    m_spectrum[0].imag(0.0f);
+    m_spectrum[m_binCount - 1].imag(0.0f);
+
+    arma::fvec samples(m_length, arma::fill::none);
+    auto *in = reinterpret_cast<fftwf_complex *>(m_spectrum);
+    if (sameAlignment(samples.memptr(), m_samples)) {
+        fftwf_execute_dft_c2r(m_inverse, in, samples.memptr());
+    } else {
+        fftwf_execute_dft_c2r(m_inverse, in, m_samples);
+        std::memcpy(samples.memptr(), m_samples, m_length * sizeof(float));
+    }
+    samples /= float(m_length);
+    return samples;
+}
+
+bool FftBuffer::isCompatible(const SamplingMetaData &meta)
+{
+    return meta.n % 16 == 1;
+}
+
+} // namespace Lzk

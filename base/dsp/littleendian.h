@@ -1,0 +1,59 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <istream>
+#include <optional>
+#include <string>
+
+// Byte-order helpers for the binary spectrum and measurement files, which are all
+// little-endian whatever the host is.
+namespace Lzk::LittleEndian {
+
+template<typename T>
+T read(const char *bytes)
+{
+    static_assert(std::is_arithmetic_v<T>);
+    using U = std::conditional_t<sizeof(T) == 1, std::uint8_t,
+              std::conditional_t<sizeof(T) == 2, std::uint16_t,
+              std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+    U bits = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        bits |= U(U(static_cast<unsigned char>(bytes[i])) << (8 * i));
+    return std::bit_cast<T>(bits);
+}
+
+template<typename T>
+void write(char *bytes, T value)
+{
+    static_assert(std::is_arithmetic_v<T>);
+    using U = std::conditional_t<sizeof(T) == 1, std::uint8_t,
+              std::conditional_t<sizeof(T) == 2, std::uint16_t,
+              std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+    const U bits = std::bit_cast<U>(value);
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        bytes[i] = char((bits >> (8 * i)) & 0xffu);
+}
+
+// Bytes left between the read position and the end, when the stream can seek; the read
+// position is left where it was.
+inline std::optional<std::uint64_t> remainingBytes(std::istream &in)
+{
+    if (!in)
+        return std::nullopt;
+    const std::istream::pos_type here = in.tellg();
+    if (here == std::istream::pos_type(-1))
+        return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::istream::pos_type end = in.tellg();
+    in.seekg(here);
+    if (!in || end == std::istream::pos_type(-1) || end < here) {
+        in.clear();
+        in.seekg(here);
+        return std::nullopt;
+    }
+    return std::uint64_t(end - here);
+}
+
+} // namespace Lzk::LittleEndian

@@ -1,0 +1,66 @@
+#include "mlssafrqreader.h"
+
+#include "littleendian.h"
+
+#include <array>
+#include <cmath>
+
+namespace Lzk {
+
+namespace {
+
+constexpr std::size_t HeaderSize = 12;
+
+} // namespace
+
+MlssaFrqReader::MlssaFrqReader(const std::string &path)
+    : m_stream(path, std::ios::binary)
+{
+    if (!m_stream.is_open())
+        throw MlssaReadError("Could not open " + path + ".");
+
+    const std::uint64_t fileSize = LittleEndian::remainingBytes(m_stream).value_or(0);
+    std::array<char, HeaderSize> header{};
+    if (fileSize < HeaderSize || !m_stream.read(header.data(), header.size()))
+        throw MlssaReadError("Failed to read MLSSA FRQ header: the file has only "
+                             + std::to_string(fileSize) + " bytes.");
+
+    if (LittleEndian::read<std::int32_t>(header.data()) != IdentificationTag)
+        throw MlssaReadError("Wrong IdentificationTag.");
+    const auto stepKHz = LittleEndian::read<float>(header.data() + 4);
+    const auto points = LittleEndian::read<std::int32_t>(header.data() + 8);
+    // A single point has no frequency axis; NaN and infinite steps are no steps.
+    if (!(stepKHz > 0.0f) || !std::isfinite(stepKHz) || points < 2)
+        throw MlssaReadError("Failed to read MLSSA FRQ header.");
+    if (points > MaxPoints)
+        throw MlssaReadError("Failed to read MLSSA FRQ header: " + std::to_string(points)
+                             + " points exceed the limit of " + std::to_string(MaxPoints) + ".");
+    const std::uint64_t needed = 8 * std::uint64_t(points);
+    if (fileSize - HeaderSize < needed)
+        throw MlssaReadError("MLSSA FRQ file is truncated: " + std::to_string(points)
+                             + " points need " + std::to_string(needed)
+                             + " bytes of data, the file has "
+                             + std::to_string(fileSize - HeaderSize) + ".");
+
+    // The points span 0 ... step·(N−1) kHz, half the sample rate. Single precision as the
+    // format's own tools compute it, the integer part in 64 bits.
+    const float rate = stepKHz * float(2000 * std::int64_t(points) - 2000);
+    m_meta = SamplingMetaData(double(rate), std::uint64_t(points));
+}
+
+std::vector<std::complex<float>> MlssaFrqReader::readNextChannel()
+{
+    const std::size_t n = m_meta.n;
+    std::vector<char> bytes(8 * n);
+    if (!m_stream.read(bytes.data(), std::streamsize(bytes.size())))
+        throw MlssaReadError("Failed to read MLSSA FRQ data.");
+    std::vector<std::complex<float>> channel(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float re = LittleEndian::read<float>(bytes.data() + 8 * i);
+        const float im = LittleEndian::read<float>(bytes.data() + 8 * i + 4);
+        channel[i] = {re * 0.001f, im * 0.001f};
+    }
+    return channel;
+}
+
+} // namespace Lzk
