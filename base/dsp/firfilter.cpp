@@ -1,6 +1,7 @@
 #include "firfilter.h"
 
 #include "fftbuffer.h"
+#include "impulsemeasures.h"
 
 #include <base/core/logging.h>
 
@@ -102,6 +103,12 @@ std::complex<double> FirFilter::valueAtInterpolate(double omega) const
 double FirFilter::delayIntroduced() const
 {
     return double(m_latency) / m_grid.f;
+}
+
+double FirFilter::estimateDelay_smp() const
+{
+    const arma::fvec coeffs(m_firCoeffs);
+    return centreOfDistribution(arma::fvec(arma::square(coeffs)));
 }
 
 float FirFilter::passbandGain() const

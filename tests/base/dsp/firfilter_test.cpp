@@ -167,6 +167,16 @@ TEST(FirFilter, interpolationCrossesMinusPi)
     EXPECT_NEAR(middle.imag(), 0.0, 1e-4);
 }
 
+TEST(FirFilter, delayEstimateIsEnergyCentre)
+{
+    const FftBuffer buffer(17);
+    std::vector<float> impulse(20, 0.0f);
+    impulse[10] = 1.0f;
+    EXPECT_DOUBLE_EQ(FirFilter(grid17, impulse, buffer, 0).estimateDelay_smp(), 10.0);
+    // Energy, not amplitude: -2 at 4 weighs four times 1 at 9.
+    EXPECT_DOUBLE_EQ(FirFilter(grid17, {0, 0, 0, 0, -2, 0, 0, 0, 0, 1}, buffer, 0).estimateDelay_smp(), 5.0);
+}
+
 TEST(FirFilter, passbandGainIsLargestMagnitude)
 {
     arma::cx_fvec bins(17, arma::fill::ones);
