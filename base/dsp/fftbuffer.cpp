@@ -4,6 +4,7 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -127,17 +128,28 @@ arma::cx_fvec FftBuffer::rfft(const arma::fvec &samples) const
         throw std::invalid_argument("FftBuffer::rfft: " + std::to_string(samples.n_elem)
                                     + " samples given, " + std::to_string(m_length)
                                     + " needed");
-    std::memcpy(m_samples, samples.memptr(), m_length * sizeof(float));
-
     arma::cx_fvec bins(m_binCount, arma::fill::none);
-    auto *out = reinterpret_cast<fftwf_complex *>(bins.memptr());
+    rfftPadded({samples.memptr(), m_length}, {bins.memptr(), m_binCount});
+    return bins;
+}
+
+void FftBuffer::rfftPadded(std::span<const float> samples,
+                           std::span<std::complex<float>> bins) const
+{
+    if (bins.size() != m_binCount)
+        throw std::invalid_argument("FftBuffer::rfftPadded: room for " + std::to_string(bins.size())
+                                    + " bins, " + std::to_string(m_binCount) + " needed");
+    const std::size_t used = std::min(samples.size(), m_length);
+    std::memcpy(m_samples, samples.data(), used * sizeof(float));
+    std::fill(m_samples + used, m_samples + m_length, 0.0f);
+
+    auto *out = reinterpret_cast<fftwf_complex *>(bins.data());
     if (sameAlignment(out, m_spectrum)) {
         fftwf_execute_dft_r2c(m_forward, m_samples, out);
     } else {
         fftwf_execute_dft_r2c(m_forward, m_samples, reinterpret_cast<fftwf_complex *>(m_spectrum));
-        std::memcpy(bins.memptr(), m_spectrum, m_binCount * sizeof(std::complex<float>));
+        std::memcpy(bins.data(), m_spectrum, m_binCount * sizeof(std::complex<float>));
     }
-    return bins;
 }
 
 arma::fvec FftBuffer::irfft(const arma::cx_fvec &bins) const
@@ -152,14 +164,16 @@ arma::fvec FftBuffer::irfft(const arma::cx_fvec &bins) const
     m_spectrum[m_binCount - 1].imag(0.0f);
 
     arma::fvec samples(m_length, arma::fill::none);
-    auto *in = reinterpret_cast<fftwf_complex *>(m_spectrum);
-    if (sameAlignment(samples.memptr(), m_samples)) {
-        fftwf_execute_dft_c2r(m_inverse, in, samples.memptr());
-    } else {
-        fftwf_execute_dft_c2r(m_inverse, in, m_samples);
-        std::memcpy(samples.memptr(), m_samples, m_length * sizeof(float));
-    }
-    samples /= float(m_length);
+    float *out = samples.memptr();
+    const bool direct = sameAlignment(out, m_samples);
+    fftwf_execute_dft_c2r(m_inverse, reinterpret_cast<fftwf_complex *>(m_spectrum),
+                          direct ? out : m_samples);
+    // Scaling and, where needed, the copy out in one pass. For the power-of-two lengths
+    // of the standard grids the reciprocal is exact, so this equals a division.
+    const float scale = 1.0f / float(m_length);
+    const float *from = direct ? out : m_samples;
+    for (std::size_t i = 0; i < m_length; ++i)
+        out[i] = from[i] * scale;
     return samples;
 }
 

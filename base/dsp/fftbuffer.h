@@ -5,6 +5,7 @@
 #include <complex>
 #include <cstddef>
 #include <mutex>
+#include <span>
 
 struct fftwf_plan_s;
 
@@ -35,6 +36,11 @@ public:
     // of the first and the last bin are ignored. Throws std::invalid_argument unless
     // exactly n bins are given.
     arma::fvec irfft(const arma::cx_fvec &bins) const;
+
+    // The forward transform of samples cut or zero-padded to N, written into n bins;
+    // spares the FIR filters a padded copy and a result column. Throws
+    // std::invalid_argument unless bins holds exactly n values.
+    void rfftPadded(std::span<const float> samples, std::span<std::complex<float>> bins) const;
 
     // The grids whose transform length is a multiple of 32; the measurement list takes
     // only these.

@@ -47,11 +47,9 @@ void FirFilter::computeAmplitudesFromCoeffs(const FftBuffer &buffer)
         throw std::invalid_argument("FirFilter: FFT buffer of " + std::to_string(buffer.binCount())
                                     + " bins for a grid of " + std::to_string(m_grid.n)
                                     + " points");
-    arma::fvec impulse(buffer.transformLength(), arma::fill::zeros);
-    const std::size_t used = std::min<std::size_t>(impulse.n_elem, m_firCoeffs.size());
-    std::copy_n(m_firCoeffs.begin(), used, impulse.begin());
-    const arma::cx_fvec bins = buffer.rfft(impulse);
-    m_response.assign(bins.begin(), bins.end());
+    // Coefficients beyond the transform length are left out.
+    m_response.resize(buffer.binCount());
+    buffer.rfftPadded(m_firCoeffs, m_response);
 }
 
 std::complex<double> FirFilter::valueAt(double omega) const
