@@ -66,8 +66,7 @@ ClioCrpReader::ClioCrpReader(const std::string &path)
     if (available < needed)
         throw ClioCrpReadError("CLIO CRP file is truncated: " + std::to_string(header.chirpSize)
                                + " samples need " + std::to_string(needed)
-                               + " bytes of data, the file has " + std::to_string(available)
-                               + ".");
+                               + " bytes of data, the file has " + std::to_string(available) + ".");
     m_header = header;
 }
 
@@ -111,8 +110,8 @@ std::vector<float> ClioCrpReader::window(const std::vector<float> &samples) cons
         break;
     }
     default:
-        throw ClioCrpReadError(std::string("Failed to read CLIO CRP: ")
-                               + char(m_header.windowType) + " is not supported");
+        throw ClioCrpReadError(std::string("Failed to read CLIO CRP: ") + char(m_header.windowType)
+                               + " is not supported");
     }
     return w;
 }

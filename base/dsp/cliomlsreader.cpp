@@ -73,8 +73,7 @@ ClioMlsReader::ClioMlsReader(const std::string &path)
     if (available < needed)
         throw ClioMlsReadError("CLIO MLS file is truncated: " + std::to_string(size)
                                + " samples need " + std::to_string(needed)
-                               + " bytes of data, the file has " + std::to_string(available)
-                               + ".");
+                               + " bytes of data, the file has " + std::to_string(available) + ".");
 
     m_meta = SamplingMetaData(double(rate), size / 2 + 1);
 }

@@ -126,8 +126,7 @@ arma::cx_fvec FftBuffer::rfft(const arma::fvec &samples) const
 {
     if (samples.n_elem < m_length)
         throw std::invalid_argument("FftBuffer::rfft: " + std::to_string(samples.n_elem)
-                                    + " samples given, " + std::to_string(m_length)
-                                    + " needed");
+                                    + " samples given, " + std::to_string(m_length) + " needed");
     arma::cx_fvec bins(m_binCount, arma::fill::none);
     rfftPadded({samples.memptr(), m_length}, {bins.memptr(), m_binCount});
     return bins;
@@ -156,8 +155,7 @@ arma::fvec FftBuffer::irfft(const arma::cx_fvec &bins) const
 {
     if (bins.n_elem != m_binCount)
         throw std::invalid_argument("FftBuffer::irfft: " + std::to_string(bins.n_elem)
-                                    + " bins given, " + std::to_string(m_binCount)
-                                    + " needed");
+                                    + " bins given, " + std::to_string(m_binCount) + " needed");
     // The transform overwrites its input, and the DC and Nyquist bins must be real.
     std::memcpy(m_spectrum, bins.memptr(), m_binCount * sizeof(std::complex<float>));
     m_spectrum[0].imag(0.0f);
@@ -166,8 +164,8 @@ arma::fvec FftBuffer::irfft(const arma::cx_fvec &bins) const
     arma::fvec samples(m_length, arma::fill::none);
     float *out = samples.memptr();
     const bool direct = sameAlignment(out, m_samples);
-    fftwf_execute_dft_c2r(m_inverse, reinterpret_cast<fftwf_complex *>(m_spectrum),
-                          direct ? out : m_samples);
+    fftwf_execute_dft_c2r(
+        m_inverse, reinterpret_cast<fftwf_complex *>(m_spectrum), direct ? out : m_samples);
     // Scaling and, where needed, the copy out in one pass. For the power-of-two lengths
     // of the standard grids the reciprocal is exact, so this equals a division.
     const float scale = 1.0f / float(m_length);

@@ -82,9 +82,8 @@ int findTransitionIndex(const arma::vec &wrappedPhase,
 {
     const long long differences = (long long)wrappedPhase.n_elem - 1 - skipBins;
     if (skipBins < 0 || differences < 0)
-        throw std::invalid_argument("findTransitionIndex: cannot skip "
-                                    + std::to_string(skipBins) + " of "
-                                    + std::to_string(wrappedPhase.n_elem) + " bins");
+        throw std::invalid_argument("findTransitionIndex: cannot skip " + std::to_string(skipBins)
+                                    + " of " + std::to_string(wrappedPhase.n_elem) + " bins");
     // Only the differences that the scan can reach are formed; the scan goes downwards
     // and stops at the first one above the threshold.
     for (long long k = differences; k >= 1; --k) {
@@ -110,8 +109,8 @@ arma::cx_vec mixedPhaseFilterFromMinimal(const arma::cx_vec &minimumPhase,
     arma::cx_vec result(minimumPhase.n_elem);
     const double shift = double(k) * grid.omegaStep * delaySeconds + phase.at(arma::uword(k));
     for (arma::uword i = 0; i < result.n_elem; ++i) {
-        const double newPhase = i < arma::uword(k) ? phase[i] - shift
-                                                   : -grid.omegaStep * double(i) * delaySeconds;
+        const double newPhase
+            = i < arma::uword(k) ? phase[i] - shift : -grid.omegaStep * double(i) * delaySeconds;
         result[i] = std::abs(minimumPhase[i])
                     * std::complex<double>(std::cos(newPhase), std::sin(newPhase));
     }

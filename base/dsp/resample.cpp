@@ -17,9 +17,8 @@ bool isNonZero(std::complex<float> v)
     return !(v.real() == 0.0f && v.imag() == 0.0f);
 }
 
-std::complex<double> interpolateLogPolar(std::complex<float> left,
-                                         std::complex<float> right,
-                                         double t)
+std::complex<double>
+interpolateLogPolar(std::complex<float> left, std::complex<float> right, double t)
 {
     constexpr float pi = std::numbers::pi_v<float>;
     const float leftLog = std::log(std::abs(left));

@@ -14,8 +14,8 @@ void checkPointCount(std::uint64_t n)
     // The reader refuses larger files, and the header holds 32 bits.
     if (n > SpkWriter::MaxPoints)
         throw SpkWriteError("Cannot write SPK file: " + std::to_string(n)
-                            + " points exceed the limit of "
-                            + std::to_string(SpkWriter::MaxPoints) + ".");
+                            + " points exceed the limit of " + std::to_string(SpkWriter::MaxPoints)
+                            + ".");
 }
 
 std::shared_ptr<std::ostream> openFile(const std::string &path, const SamplingMetaData &meta)

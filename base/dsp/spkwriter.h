@@ -25,10 +25,14 @@ class SpkWriter final
 {
 public:
     SpkWriter(const std::string &path, const SamplingMetaData &meta, unsigned char channels);
-    SpkWriter(std::shared_ptr<std::ostream> stream, const SamplingMetaData &meta, unsigned char channels);
+    SpkWriter(std::shared_ptr<std::ostream> stream,
+              const SamplingMetaData &meta,
+              unsigned char channels);
     // Copies the header of another file with only the channel count replaced; the grid is
     // taken from it.
-    SpkWriter(std::shared_ptr<std::ostream> stream, const std::string &origHeader, unsigned char channels);
+    SpkWriter(std::shared_ptr<std::ostream> stream,
+              const std::string &origHeader,
+              unsigned char channels);
 
     // Throws std::out_of_range, before writing anything, for fewer than n values; values
     // beyond n are not written.

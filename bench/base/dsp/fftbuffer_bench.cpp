@@ -2,9 +2,8 @@
 #include <base/dsp/fftbuffer.h>
 #include <base/dsp/firfilter.h>
 
-#include <fftw3.h>
-
 #include <benchmark/benchmark.h>
+#include <fftw3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,15 +61,14 @@ arma::fvec testSignal()
 }
 
 // Runs the timed loop and states the time per call relative to the bare plan.
-template<typename Body>
-void runAgainstBareFftw(benchmark::State &state, bool forward, Body body)
+template <typename Body> void runAgainstBareFftw(benchmark::State &state, bool forward, Body body)
 {
     const double bare = bareFftwSeconds(forward);
     const auto start = Clock::now();
     for (auto _ : state)
         body();
-    const double perCall = std::chrono::duration<double>(Clock::now() - start).count()
-                           / double(state.iterations());
+    const double perCall
+        = std::chrono::duration<double>(Clock::now() - start).count() / double(state.iterations());
     state.counters["ratioToBareFftw"] = perCall / bare;
     state.SetItemsProcessed(state.iterations() * Length);
 }

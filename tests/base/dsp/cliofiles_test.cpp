@@ -15,7 +15,8 @@ using Lzk::TestFiles::FileBytes;
 namespace {
 
 // CLIO MLS: version at 28, size at 808, 16-bit rate at 812, 32-bit rate at 816, data at 956.
-FileBytes mlsFile(std::uint32_t version, std::uint32_t size, std::uint32_t rate, bool withData = true)
+FileBytes
+mlsFile(std::uint32_t version, std::uint32_t size, std::uint32_t rate, bool withData = true)
 {
     FileBytes file(956);
     file.put(28, version).put(808, size);
@@ -59,7 +60,7 @@ std::vector<std::complex<float>> transformed(const std::vector<float> &samples)
     return {bins.begin(), bins.end()};
 }
 
-template<typename Reader, typename Error>
+template <typename Reader, typename Error>
 std::string readError(const std::string &path, bool readChannel)
 {
     try {
@@ -78,7 +79,8 @@ TEST(ClioMlsReader, readsGridAndInterleavedChannel)
 {
     const QTemporaryDir dir;
     {
-        ClioMlsReader reader(TestFiles::writeFile(dir, "v626.mls", mlsFile(626, 16384, 48000).bytes()));
+        ClioMlsReader reader(
+            TestFiles::writeFile(dir, "v626.mls", mlsFile(626, 16384, 48000).bytes()));
         EXPECT_EQ(reader.meta().f, 48000.0);
         EXPECT_EQ(reader.meta().n, 8193u);
         EXPECT_DOUBLE_EQ(reader.meta().omegaStep, 48000.0 * std::numbers::pi / 8192.0);
@@ -108,26 +110,39 @@ TEST(ClioMlsReader, badFilesAreRefused)
     };
     const Case cases[] = {
         {"empty", "", "Failed to read CLIO MLS header: the file has only 0 bytes."},
-        {"header cut", mlsFile(626, 16384, 48000).resize(900).bytes(),
+        {"header cut",
+         mlsFile(626, 16384, 48000).resize(900).bytes(),
          "Failed to read CLIO MLS header: the file has only 900 bytes."},
-        {"odd size before version", mlsFile(700, 15, 48000, false).bytes(),
+        {"odd size before version",
+         mlsFile(700, 15, 48000, false).bytes(),
          "Failed to read CLIO MLS header: 15 is not a valid size"},
-        {"size too small", mlsFile(626, 14, 48000).bytes(), "Failed to read CLIO MLS header: 14 is not a valid size"},
-        {"size above limit", mlsFile(626, 4'000'000'000u, 48000, false).bytes(),
+        {"size too small",
+         mlsFile(626, 14, 48000).bytes(),
+         "Failed to read CLIO MLS header: 14 is not a valid size"},
+        {"size above limit",
+         mlsFile(626, 4'000'000'000u, 48000, false).bytes(),
          "Failed to read CLIO MLS header: 4000000000 is not a valid size"},
-        {"low rate, old version", mlsFile(600, 16, 31999).bytes(),
-         "Failed to read CLIO MLS header: 31999 is not a valid sampling rate. Version RelBackComp=600"},
-        {"low rate, version 627", mlsFile(627, 16, 22050).bytes(),
+        {"low rate, old version",
+         mlsFile(600, 16, 31999).bytes(),
+         "Failed to read CLIO MLS header: 31999 is not a valid sampling rate. Version "
+         "RelBackComp=600"},
+        {"low rate, version 627",
+         mlsFile(627, 16, 22050).bytes(),
          "Failed to read CLIO MLS header: 22050 is not a valid sampling rate"},
-        {"newer version", mlsFile(628, 16384, 48000).bytes(), "Unsupported file version. RelBackComp= 628"},
-        {"no data", mlsFile(626, 16384, 48000, false).bytes(),
+        {"newer version",
+         mlsFile(628, 16384, 48000).bytes(),
+         "Unsupported file version. RelBackComp= 628"},
+        {"no data",
+         mlsFile(626, 16384, 48000, false).bytes(),
          "CLIO MLS file is truncated: 16384 samples need 262144 bytes of data, the file has 0."},
-        {"data one byte short", mlsFile(626, 16, 48000).resize(956 + 255).bytes(),
+        {"data one byte short",
+         mlsFile(626, 16, 48000).resize(956 + 255).bytes(),
          "CLIO MLS file is truncated: 16 samples need 256 bytes of data, the file has 255."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ((readError<ClioMlsReader, ClioMlsReadError>(TestFiles::writeFile(dir, "bad.mls", c.bytes), true)),
+        EXPECT_EQ((readError<ClioMlsReader, ClioMlsReadError>(
+                      TestFiles::writeFile(dir, "bad.mls", c.bytes), true)),
                   c.error);
     }
     EXPECT_THROW(ClioMlsReader(dir.filePath("missing.mls").toStdString()), ClioMlsReadError);
@@ -137,7 +152,8 @@ TEST(ClioCrpReader, rawSamplesWithoutWindow)
 {
     const QTemporaryDir dir;
     const std::vector<float> samples = chirpSamples(64, 7);
-    ClioCrpReader reader(TestFiles::writeFile(dir, "raw.crp", crpFile(64, 48000, 0, 0, 64, samples).bytes()));
+    ClioCrpReader reader(
+        TestFiles::writeFile(dir, "raw.crp", crpFile(64, 48000, 0, 0, 64, samples).bytes()));
     EXPECT_EQ(reader.meta(), SamplingMetaData(48000.0, 33));
     EXPECT_EQ(reader.header().chirpSize, 64u);
     EXPECT_EQ(reader.readNextChannel(), transformed(samples));
@@ -154,7 +170,8 @@ TEST(ClioCrpReader, windowsCutAndHalfHann)
         if (k < 4 || k >= 40)
             cut[k] = 0.0f;
     }
-    ClioCrpReader plain(TestFiles::writeFile(dir, "cut.crp", crpFile(64, 48000, 0, 4, 40, samples).bytes()));
+    ClioCrpReader plain(
+        TestFiles::writeFile(dir, "cut.crp", crpFile(64, 48000, 0, 4, 40, samples).bytes()));
     EXPECT_EQ(plain.readNextChannel(), transformed(cut));
 
     // Half-Hann from the peak at 10 to end 20: w[11] = sin²(11π/19), ..., zero from 20 on.
@@ -167,7 +184,8 @@ TEST(ClioCrpReader, windowsCutAndHalfHann)
         }
         faded[k] *= w;
     }
-    ClioCrpReader hann(TestFiles::writeFile(dir, "hann.crp", crpFile(64, 48000, 1, 0, 20, samples).bytes()));
+    ClioCrpReader hann(
+        TestFiles::writeFile(dir, "hann.crp", crpFile(64, 48000, 1, 0, 20, samples).bytes()));
     EXPECT_EQ(hann.readNextChannel(), transformed(faded));
 }
 
@@ -183,33 +201,45 @@ TEST(ClioCrpReader, badFilesAreRefused)
     };
     const Case cases[] = {
         {"empty", "", "Failed to read CLIO CRP header: the file has only 0 bytes."},
-        {"header cut", crpFile(64, 48000, 0, 0, 64, {}).resize(1000).bytes(),
+        {"header cut",
+         crpFile(64, 48000, 0, 0, 64, {}).resize(1000).bytes(),
          "Failed to read CLIO CRP header: the file has only 1000 bytes."},
-        {"low rate", crpFile(64, 8000, 0, 0, 64, samples).bytes(),
+        {"low rate",
+         crpFile(64, 8000, 0, 0, 64, samples).bytes(),
          "Failed to read CLIO CRP header: 8000 is not a valid sampling rate"},
-        {"size 48", crpFile(48, 48000, 0, 0, 48, samples).bytes(),
+        {"size 48",
+         crpFile(48, 48000, 0, 0, 48, samples).bytes(),
          "Failed to import CLIO CRP: chirpSize of 48 is not supported - must be a multiple of 32"},
-        {"size 0", crpFile(0, 48000, 0, 0, 0, {}).bytes(),
+        {"size 0",
+         crpFile(0, 48000, 0, 0, 0, {}).bytes(),
          "Failed to import CLIO CRP: chirpSize of 0 is not supported - must be a multiple of 32"},
-        {"size above limit", crpFile(4'294'967'264u, 48000, 0, 0, 64, samples).bytes(),
+        {"size above limit",
+         crpFile(4'294'967'264u, 48000, 0, 0, 64, samples).bytes(),
          "Failed to import CLIO CRP: chirpSize of 4294967264 exceeds the limit of 20000000"},
-        {"samples cut", crpFile(64, 48000, 0, 0, 64, samples).resize(1110 + 255).bytes(),
+        {"samples cut",
+         crpFile(64, 48000, 0, 0, 64, samples).resize(1110 + 255).bytes(),
          "CLIO CRP file is truncated: 64 samples need 256 bytes of data, the file has 255."},
-        {"unknown window", crpFile(64, 48000, 'x', 0, 64, samples).bytes(),
+        {"unknown window",
+         crpFile(64, 48000, 'x', 0, 64, samples).bytes(),
          "Failed to read CLIO CRP: x is not supported"},
-        {"peak after window", crpFile(64, 48000, 1, 0, 8, samples).bytes(),
+        {"peak after window",
+         crpFile(64, 48000, 1, 0, 8, samples).bytes(),
          "Auto HalfHann: Maximum outside window"},
-        {"peak before window", crpFile(64, 48000, 1, 12, 30, samples).bytes(),
+        {"peak before window",
+         crpFile(64, 48000, 1, 12, 30, samples).bytes(),
          "Auto HalfHann: Maximum outside window"},
-        {"start beyond data", crpFile(64, 48000, 0, 65, 70, samples).bytes(),
+        {"start beyond data",
+         crpFile(64, 48000, 0, 65, 70, samples).bytes(),
          "Failed to read CLIO CRP: window start 65 lies beyond the 64 samples"},
-        {"half-Hann end beyond data", crpFile(64, 48000, 1, 0, 65, samples).bytes(),
+        {"half-Hann end beyond data",
+         crpFile(64, 48000, 1, 0, 65, samples).bytes(),
          "Failed to read CLIO CRP: window end 65 lies beyond the 64 samples"},
         {"plain end beyond data is harmless", crpFile(64, 48000, 0, 0, 1000, samples).bytes(), ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ((readError<ClioCrpReader, ClioCrpReadError>(TestFiles::writeFile(dir, "bad.crp", c.bytes), true)),
+        EXPECT_EQ((readError<ClioCrpReader, ClioCrpReadError>(
+                      TestFiles::writeFile(dir, "bad.crp", c.bytes), true)),
                   c.error);
     }
     EXPECT_THROW(ClioCrpReader(dir.filePath("missing.crp").toStdString()), ClioCrpReadError);

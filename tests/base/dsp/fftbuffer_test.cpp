@@ -102,7 +102,8 @@ TEST(FftBuffer, refusesSizesAndArgumentsThatCannotWork)
     EXPECT_THROW(buffer.irfft(arma::cx_fvec(16, arma::fill::ones)), std::invalid_argument);
     EXPECT_THROW(buffer.irfft(arma::cx_fvec(18, arma::fill::ones)), std::invalid_argument);
     std::vector<std::complex<float>> tooFewBins(16);
-    EXPECT_THROW(buffer.rfftPadded(std::vector<float>(32, 1.0f), tooFewBins), std::invalid_argument);
+    EXPECT_THROW(buffer.rfftPadded(std::vector<float>(32, 1.0f), tooFewBins),
+                 std::invalid_argument);
     // A longer signal is cut to its first N samples.
     arma::fvec longer(40, arma::fill::zeros);
     longer[35] = 1.0f;

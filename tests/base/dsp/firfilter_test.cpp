@@ -174,7 +174,8 @@ TEST(FirFilter, delayEstimateIsEnergyCentre)
     impulse[10] = 1.0f;
     EXPECT_DOUBLE_EQ(FirFilter(grid17, impulse, buffer, 0).estimateDelay_smp(), 10.0);
     // Energy, not amplitude: -2 at 4 weighs four times 1 at 9.
-    EXPECT_DOUBLE_EQ(FirFilter(grid17, {0, 0, 0, 0, -2, 0, 0, 0, 0, 1}, buffer, 0).estimateDelay_smp(), 5.0);
+    EXPECT_DOUBLE_EQ(
+        FirFilter(grid17, {0, 0, 0, 0, -2, 0, 0, 0, 0, 1}, buffer, 0).estimateDelay_smp(), 5.0);
 }
 
 TEST(FirFilter, passbandGainIsLargestMagnitude)

@@ -13,7 +13,8 @@ using Lzk::TestFiles::FileBytes;
 
 namespace {
 
-FileBytes frqHeader(float stepKHz, std::int32_t points, std::int32_t tag = MlssaFrqReader::IdentificationTag)
+FileBytes
+frqHeader(float stepKHz, std::int32_t points, std::int32_t tag = MlssaFrqReader::IdentificationTag)
 {
     return FileBytes().put(0, tag).put(4, stepKHz).put(8, points);
 }
@@ -74,20 +75,32 @@ TEST(MlssaFrqReader, badFilesAreRefused)
     };
     const Case cases[] = {
         {"empty", "", "Failed to read MLSSA FRQ header: the file has only 0 bytes."},
-        {"short header", frqHeader(0.1f, 17).resize(10).bytes(),
+        {"short header",
+         frqHeader(0.1f, 17).resize(10).bytes(),
          "Failed to read MLSSA FRQ header: the file has only 10 bytes."},
-        {"wrong tag", frqHeader(0.1f, 17, 17186).resize(12 + 8 * 17).bytes(), "Wrong IdentificationTag."},
-        {"zero step", frqHeader(0.0f, 17).resize(12 + 8 * 17).bytes(), "Failed to read MLSSA FRQ header."},
-        {"negative step", frqHeader(-1.0f, 17).resize(12 + 8 * 17).bytes(), "Failed to read MLSSA FRQ header."},
-        {"NaN step", frqHeader(nan, 17).resize(12 + 8 * 17).bytes(), "Failed to read MLSSA FRQ header."},
+        {"wrong tag",
+         frqHeader(0.1f, 17, 17186).resize(12 + 8 * 17).bytes(),
+         "Wrong IdentificationTag."},
+        {"zero step",
+         frqHeader(0.0f, 17).resize(12 + 8 * 17).bytes(),
+         "Failed to read MLSSA FRQ header."},
+        {"negative step",
+         frqHeader(-1.0f, 17).resize(12 + 8 * 17).bytes(),
+         "Failed to read MLSSA FRQ header."},
+        {"NaN step",
+         frqHeader(nan, 17).resize(12 + 8 * 17).bytes(),
+         "Failed to read MLSSA FRQ header."},
         {"no points", frqHeader(0.1f, 0).bytes(), "Failed to read MLSSA FRQ header."},
         {"negative count", frqHeader(0.1f, -5).bytes(), "Failed to read MLSSA FRQ header."},
         {"one point", frqHeader(0.1f, 1).resize(20).bytes(), "Failed to read MLSSA FRQ header."},
-        {"count above limit", frqHeader(0.1f, std::numeric_limits<std::int32_t>::max()).bytes(),
+        {"count above limit",
+         frqHeader(0.1f, std::numeric_limits<std::int32_t>::max()).bytes(),
          "Failed to read MLSSA FRQ header: 2147483647 points exceed the limit of 10000000."},
-        {"header only", frqHeader(0.0029296875f, 8193).bytes(),
+        {"header only",
+         frqHeader(0.0029296875f, 8193).bytes(),
          "MLSSA FRQ file is truncated: 8193 points need 65544 bytes of data, the file has 0."},
-        {"last point short", frqHeader(0.1f, 17).resize(12 + 8 * 17 - 1).bytes(),
+        {"last point short",
+         frqHeader(0.1f, 17).resize(12 + 8 * 17 - 1).bytes(),
          "MLSSA FRQ file is truncated: 17 points need 136 bytes of data, the file has 135."},
     };
     for (const Case &c : cases) {

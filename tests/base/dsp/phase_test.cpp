@@ -84,7 +84,8 @@ TEST(Phase, analyticSignalOfCosineIsExponential)
     const arma::cx_vec analytic = analyticSignal(samples);
     ASSERT_EQ(analytic.n_elem, length);
     for (arma::uword t = 0; t < length; ++t) {
-        const std::complex<double> expected = std::polar(1.0, 2.0 * pi * 5.0 * double(t) / double(length));
+        const std::complex<double> expected
+            = std::polar(1.0, 2.0 * pi * 5.0 * double(t) / double(length));
         EXPECT_NEAR(analytic[t].real(), expected.real(), 1e-12);
         EXPECT_NEAR(analytic[t].imag(), expected.imag(), 1e-12);
     }
@@ -252,15 +253,19 @@ TEST(Firability, perfectWindowGivesZeroAndShortWindowsRaiseIt)
     const arma::cx_fvec target = buffer.rfft(impulse);
     const arma::cx_fvec plant(129, arma::fill::ones);
 
-    EXPECT_NEAR(measureFirability(target, arma::fvec(256, arma::fill::ones), plant, buffer), 0.0, 1e-8);
-    const double long128 = measureFirability(target, arma::fvec(128, arma::fill::ones), plant, buffer);
-    const double short32 = measureFirability(target, arma::fvec(32, arma::fill::ones), plant, buffer);
+    EXPECT_NEAR(
+        measureFirability(target, arma::fvec(256, arma::fill::ones), plant, buffer), 0.0, 1e-8);
+    const double long128
+        = measureFirability(target, arma::fvec(128, arma::fill::ones), plant, buffer);
+    const double short32
+        = measureFirability(target, arma::fvec(32, arma::fill::ones), plant, buffer);
     EXPECT_GT(long128, 0.0);
     EXPECT_GT(short32, long128);
 
     EXPECT_THROW(measureFirability(target, arma::fvec(257, arma::fill::ones), plant, buffer),
                  std::invalid_argument);
-    EXPECT_THROW(measureFirability(target, arma::fvec(8, arma::fill::ones),
-                                   arma::cx_fvec(128, arma::fill::ones), buffer),
-                 std::logic_error);
+    EXPECT_THROW(
+        measureFirability(
+            target, arma::fvec(8, arma::fill::ones), arma::cx_fvec(128, arma::fill::ones), buffer),
+        std::logic_error);
 }

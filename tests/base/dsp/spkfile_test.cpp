@@ -104,8 +104,14 @@ TEST(SpkFile, defaultHeaderLayout)
                                            .put(151, 1.0)
                                            .bytes();
     // Real parts first, then imaginary parts; the fourth value is cut off.
-    const std::string expectedData
-        = FileBytes().put(0, 1.0f).put(4, 3.0f).put(8, 5.0f).put(12, 2.0f).put(16, 4.0f).put(20, 6.0f).bytes();
+    const std::string expectedData = FileBytes()
+                                         .put(0, 1.0f)
+                                         .put(4, 3.0f)
+                                         .put(8, 5.0f)
+                                         .put(12, 2.0f)
+                                         .put(16, 4.0f)
+                                         .put(20, 6.0f)
+                                         .bytes();
     EXPECT_EQ(out->str(), expectedHeader + expectedData);
 }
 
@@ -162,9 +168,9 @@ TEST(SpkFile, writeErrors)
     }
 
     // More points than a reader takes would make a file nobody can open.
-    EXPECT_THROW(SpkWriter(std::make_shared<std::ostringstream>(),
-                           SamplingMetaData(48000.0, 10'000'001), 1),
-                 SpkWriteError);
+    EXPECT_THROW(
+        SpkWriter(std::make_shared<std::ostringstream>(), SamplingMetaData(48000.0, 10'000'001), 1),
+        SpkWriteError);
 }
 
 TEST(SpkFile, badHeadersAreRefused)
@@ -183,7 +189,9 @@ TEST(SpkFile, badHeadersAreRefused)
         {"n above limit", headerWithPointCount(10'000'001), false, "Could not read spk header."},
         {"negative n", headerWithPointCount(-8193), false, "Could not read spk header."},
         {"n at limit, no data", headerWithPointCount(10'000'000), true, "Could not read channel."},
-        {"channel one byte short", oneChannel.substr(0, oneChannel.size() - 1), true,
+        {"channel one byte short",
+         oneChannel.substr(0, oneChannel.size() - 1),
+         true,
          "Could not read channel."},
         {"complete channel", oneChannel, true, ""},
     };

@@ -17,8 +17,7 @@ public:
         : m_bytes(size, '\0')
     {}
 
-    template<typename T>
-    FileBytes &put(std::size_t offset, T value)
+    template <typename T> FileBytes &put(std::size_t offset, T value)
     {
         if (m_bytes.size() < offset + sizeof(T))
             m_bytes.resize(offset + sizeof(T), '\0');
