@@ -16,7 +16,7 @@ namespace Lzk {
 // the root. Only parsing checks anything; derivations trust their preconditions.
 class TIAddr
 {
-  public:
+public:
     struct Level
     {
         QString tag;
@@ -29,7 +29,7 @@ class TIAddr
     // index 0) or an integer (replaces the index of the last level so far).
     class Element
     {
-      public:
+    public:
         Element(const TIAddr &address)
             : m_address(&address)
         {}
@@ -44,7 +44,7 @@ class TIAddr
             , m_isIndex(true)
         {}
 
-      private:
+    private:
         friend class TIAddr;
         friend class TIBAddr;
         Element() = default;
@@ -91,7 +91,7 @@ class TIAddr
     friend bool operator==(const TIAddr &a, const TIAddr &b) { return a.m_levels == b.m_levels; }
     friend bool operator<(const TIAddr &a, const TIAddr &b);
 
-  private:
+private:
     friend class TIBAddr;
     void apply(const Element &element);
     // Appends the levels of a relative text (no leading "/").

@@ -14,7 +14,7 @@ namespace Lzk {
 // Order and duplicates are kept: they decide the order of matched items.
 class TIBAddr
 {
-  public:
+public:
     struct Wildcard
     {};
 
@@ -22,7 +22,7 @@ class TIBAddr
     // index of the last level so far to -1.
     class Element
     {
-      public:
+    public:
         Element(const TIAddr &address)
             : m_element(address)
         {}
@@ -39,7 +39,7 @@ class TIBAddr
             : m_element(-1)
         {}
 
-      private:
+    private:
         friend class TIBAddr;
         TIAddr::Element m_element;
     };
@@ -70,7 +70,7 @@ class TIBAddr
 
     friend bool operator==(const TIBAddr &, const TIBAddr &) = default;
 
-  private:
+private:
     QList<TIAddr> m_patterns;
 };
 
