@@ -126,12 +126,23 @@ BiquadFilter::BiquadFilter(double freq,
 
 std::complex<double> BiquadFilter::valueAt(double omega) const
 {
-    const double theta = omega / m_grid.f;
-    const std::complex<double> z1(std::cos(theta), -std::sin(theta));
-    const std::complex<double> z2(std::cos(2.0 * theta), -std::sin(2.0 * theta));
+    const auto [z1, z2] = delayPhasors(omega, m_grid.f);
+    return responseAt(z1, z2);
+}
+
+std::complex<double> BiquadFilter::responseAt(std::complex<double> z1,
+                                              std::complex<double> z2) const
+{
     const std::complex<double> numerator = m_coeffs.b0 + m_coeffs.b1 * z1 + m_coeffs.b2 * z2;
     const std::complex<double> denominator = 1.0 + m_coeffs.a1 * z1 + m_coeffs.a2 * z2;
     return numerator / denominator;
+}
+
+std::pair<std::complex<double>, std::complex<double>>
+BiquadFilter::delayPhasors(double omega, double sampleRateHz)
+{
+    const double theta = omega / sampleRateHz;
+    return {{std::cos(theta), -std::sin(theta)}, {std::cos(2.0 * theta), -std::sin(2.0 * theta)}};
 }
 
 } // namespace Lzk

@@ -4,6 +4,8 @@
 
 #include <base/device/deviceenums.h>
 
+#include <utility>
+
 namespace Lzk {
 
 // The user parameters of one EQ section.
@@ -34,7 +36,7 @@ struct BiquadCoeffs
 // section's sample rate.
 class BiquadFilter final : public Filter
 {
-  public:
+public:
     enum CoeffDefPolicy : int {
         DefaultCoeffs = 0,
     };
@@ -49,11 +51,16 @@ class BiquadFilter final : public Filter
                  CoeffDefPolicy policy);
 
     std::complex<double> valueAt(double omega) const override;
+    // The response at z^-1 = e^(-j theta) and z^-2 = e^(-2j theta), theta = omega / fs; a
+    // cascade on one grid computes these once for all its sections.
+    std::complex<double> responseAt(std::complex<double> z1, std::complex<double> z2) const;
+    static std::pair<std::complex<double>, std::complex<double>> delayPhasors(double omega,
+                                                                              double sampleRateHz);
 
     const BiquadParam &param() const { return m_param; }
     const BiquadCoeffs &coeffs() const { return m_coeffs; }
 
-  private:
+private:
     BiquadParam m_param;
     BiquadCoeffs m_coeffs;
 };

@@ -144,9 +144,11 @@ IirFilter::IirFilter(double frequency,
 
 std::complex<double> IirFilter::valueAt(double omega) const
 {
+    // Every section runs on this filter's grid, so they share one set of phasors.
+    const auto [z1, z2] = BiquadFilter::delayPhasors(omega, m_grid.f);
     std::complex<double> product(1.0, 0.0);
     for (const auto &section : m_sections)
-        product *= section->valueAt(omega);
+        product *= section->responseAt(z1, z2);
     return product;
 }
 

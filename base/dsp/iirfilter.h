@@ -10,7 +10,7 @@ namespace Lzk {
 // A crossover high or low pass as a cascade of biquad sections.
 class IirFilter final : public Filter
 {
-  public:
+public:
     // An order <= 0 builds no section (the filter is off and answers 1). Throws the bare
     // string "Logical error: Unknown filter type!" for an unknown characteristic and
     // std::invalid_argument for any other combination isCombinationAllowed refuses (a Bessel
@@ -34,7 +34,7 @@ class IirFilter final : public Filter
     Characteristic characteristic() const { return m_characteristic; }
     int order() const { return m_order; }
 
-  private:
+private:
     std::vector<std::unique_ptr<BiquadFilter>> m_sections;
     double m_frequency = 0.0; // Hz
     Filtertype m_filtertype = Filtertype::LowPass;
