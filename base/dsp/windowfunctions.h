@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dspenums.h"
+#include <base/device/deviceenums.h>
 
 #include <armadillo>
 
