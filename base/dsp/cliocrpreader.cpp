@@ -1,5 +1,6 @@
 #include "cliocrpreader.h"
 
+#include "binaryinput.h"
 #include "fftbuffer.h"
 #include "littleendian.h"
 
@@ -23,14 +24,9 @@ SamplingMetaData ClioCrpReader::CrpHeader::meta() const
 }
 
 ClioCrpReader::ClioCrpReader(const std::string &path)
-    : m_stream(path, std::ios::binary)
 {
-    if (!m_stream.is_open())
-        throw ClioCrpReadError("Could not open " + path + ".");
-    const std::uint64_t fileSize = LittleEndian::remainingBytes(m_stream).value_or(0);
-    if (fileSize < std::uint64_t(DataOffset))
-        throw ClioCrpReadError("Failed to read CLIO CRP header: the file has only "
-                               + std::to_string(fileSize) + " bytes.");
+    const std::uint64_t fileSize = BinaryInput::open<ClioCrpReadError>(
+        m_stream, path, DataOffset, "Failed to read CLIO CRP header");
 
     std::array<char, HeaderSize> bytes{};
     m_stream.seekg(HeaderOffset);
@@ -61,12 +57,11 @@ ClioCrpReader::ClioCrpReader(const std::string &path)
         throw ClioCrpReadError("Failed to import CLIO CRP: chirpSize of "
                                + std::to_string(header.chirpSize) + " exceeds the limit of "
                                + std::to_string(MaxChirpSize));
-    const std::uint64_t needed = 4 * std::uint64_t(header.chirpSize);
-    const std::uint64_t available = fileSize - std::uint64_t(DataOffset);
-    if (available < needed)
-        throw ClioCrpReadError("CLIO CRP file is truncated: " + std::to_string(header.chirpSize)
-                               + " samples need " + std::to_string(needed)
-                               + " bytes of data, the file has " + std::to_string(available) + ".");
+    BinaryInput::requireData<ClioCrpReadError>(fileSize - DataOffset,
+                                               4 * std::uint64_t(header.chirpSize),
+                                               "CLIO CRP",
+                                               header.chirpSize,
+                                               "samples");
     m_header = header;
 }
 

@@ -1,5 +1,6 @@
 #include "cliomlsreader.h"
 
+#include "binaryinput.h"
 #include "littleendian.h"
 
 #include <array>
@@ -25,14 +26,9 @@ std::string readState(const std::ios &stream)
 } // namespace
 
 ClioMlsReader::ClioMlsReader(const std::string &path)
-    : m_stream(path, std::ios::binary)
 {
-    if (!m_stream.is_open())
-        throw ClioMlsReadError("Could not open " + path + ".");
-    const std::uint64_t fileSize = LittleEndian::remainingBytes(m_stream).value_or(0);
-    if (fileSize < std::uint64_t(DataOffset))
-        throw ClioMlsReadError("Failed to read CLIO MLS header: the file has only "
-                               + std::to_string(fileSize) + " bytes.");
+    const std::uint64_t fileSize = BinaryInput::open<ClioMlsReadError>(
+        m_stream, path, DataOffset, "Failed to read CLIO MLS header");
 
     std::array<char, 4> versionBytes{};
     std::array<char, FieldsSize> fields{};
@@ -68,12 +64,8 @@ ClioMlsReader::ClioMlsReader(const std::string &path)
     }
 
     // Each channel spreads its bins over 16 bytes per time sample.
-    const std::uint64_t needed = 16 * std::uint64_t(size);
-    const std::uint64_t available = fileSize - std::uint64_t(DataOffset);
-    if (available < needed)
-        throw ClioMlsReadError("CLIO MLS file is truncated: " + std::to_string(size)
-                               + " samples need " + std::to_string(needed)
-                               + " bytes of data, the file has " + std::to_string(available) + ".");
+    BinaryInput::requireData<ClioMlsReadError>(
+        fileSize - DataOffset, 16 * std::uint64_t(size), "CLIO MLS", size, "samples");
 
     m_meta = SamplingMetaData(double(rate), size / 2 + 1);
 }

@@ -3,8 +3,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <istream>
-#include <optional>
 #include <type_traits>
 
 // Byte-order helpers for the binary spectrum and measurement files, which are all
@@ -46,26 +44,6 @@ template <typename T> void write(char *bytes, T value)
     const U bits = std::bit_cast<U>(value);
     for (std::size_t i = 0; i < sizeof(T); ++i)
         bytes[i] = char((bits >> (8 * i)) & 0xffu);
-}
-
-// Bytes left between the read position and the end, when the stream can seek; the read
-// position is left where it was.
-inline std::optional<std::uint64_t> remainingBytes(std::istream &in)
-{
-    if (!in)
-        return std::nullopt;
-    const std::istream::pos_type here = in.tellg();
-    if (here == std::istream::pos_type(-1))
-        return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::istream::pos_type end = in.tellg();
-    in.seekg(here);
-    if (!in || end == std::istream::pos_type(-1) || end < here) {
-        in.clear();
-        in.seekg(here);
-        return std::nullopt;
-    }
-    return std::uint64_t(end - here);
 }
 
 } // namespace Lzk::LittleEndian

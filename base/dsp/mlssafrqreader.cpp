@@ -1,5 +1,6 @@
 #include "mlssafrqreader.h"
 
+#include "binaryinput.h"
 #include "littleendian.h"
 
 #include <array>
@@ -14,16 +15,12 @@ constexpr std::size_t HeaderSize = 12;
 } // namespace
 
 MlssaFrqReader::MlssaFrqReader(const std::string &path)
-    : m_stream(path, std::ios::binary)
 {
-    if (!m_stream.is_open())
-        throw MlssaReadError("Could not open " + path + ".");
-
-    const std::uint64_t fileSize = LittleEndian::remainingBytes(m_stream).value_or(0);
+    const std::uint64_t fileSize = BinaryInput::open<MlssaReadError>(
+        m_stream, path, HeaderSize, "Failed to read MLSSA FRQ header");
     std::array<char, HeaderSize> header{};
-    if (fileSize < HeaderSize || !m_stream.read(header.data(), header.size()))
-        throw MlssaReadError("Failed to read MLSSA FRQ header: the file has only "
-                             + std::to_string(fileSize) + " bytes.");
+    if (!m_stream.read(header.data(), header.size()))
+        throw MlssaReadError("Failed to read MLSSA FRQ header.");
 
     if (LittleEndian::read<std::int32_t>(header.data()) != IdentificationTag)
         throw MlssaReadError("Wrong IdentificationTag.");
@@ -35,12 +32,11 @@ MlssaFrqReader::MlssaFrqReader(const std::string &path)
     if (points > MaxPoints)
         throw MlssaReadError("Failed to read MLSSA FRQ header: " + std::to_string(points)
                              + " points exceed the limit of " + std::to_string(MaxPoints) + ".");
-    const std::uint64_t needed = 8 * std::uint64_t(points);
-    if (fileSize - HeaderSize < needed)
-        throw MlssaReadError("MLSSA FRQ file is truncated: " + std::to_string(points)
-                             + " points need " + std::to_string(needed)
-                             + " bytes of data, the file has "
-                             + std::to_string(fileSize - HeaderSize) + ".");
+    BinaryInput::requireData<MlssaReadError>(fileSize - HeaderSize,
+                                             8 * std::uint64_t(points),
+                                             "MLSSA FRQ",
+                                             std::uint64_t(points),
+                                             "points");
 
     // The points span 0 ... step·(N−1) kHz, half the sample rate. Single precision as the
     // format's own tools compute it, the integer part in 64 bits.

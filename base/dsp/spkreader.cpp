@@ -1,5 +1,6 @@
 #include "spkreader.h"
 
+#include "binaryinput.h"
 #include "littleendian.h"
 #include "spkwriter.h"
 
@@ -12,9 +13,8 @@ namespace {
 
 std::unique_ptr<std::istream> openFile(const std::string &path)
 {
-    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!file->is_open())
-        throw SpkReadError("Could not open " + path + ".");
+    auto file = std::make_unique<std::ifstream>();
+    BinaryInput::open<SpkReadError>(*file, path, 0, {});
     return file;
 }
 
@@ -67,7 +67,7 @@ void SpkReader::readHeader()
 std::vector<std::complex<float>> SpkReader::readNextChannel()
 {
     const std::size_t n = m_meta.n;
-    const auto available = LittleEndian::remainingBytes(*m_stream);
+    const auto available = BinaryInput::remainingBytes(*m_stream);
     if (available && *available < 8 * std::uint64_t(n))
         throw SpkReadError("Could not read channel.");
 

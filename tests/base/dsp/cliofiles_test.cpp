@@ -60,19 +60,6 @@ std::vector<std::complex<float>> transformed(const std::vector<float> &samples)
     return {bins.begin(), bins.end()};
 }
 
-template <typename Reader, typename Error>
-std::string readError(const std::string &path, bool readChannel)
-{
-    try {
-        Reader reader(path);
-        if (readChannel)
-            reader.readNextChannel();
-    } catch (const Error &e) {
-        return e.what();
-    }
-    return {};
-}
-
 } // namespace
 
 TEST(ClioMlsReader, readsGridAndInterleavedChannel)
@@ -102,49 +89,40 @@ TEST(ClioMlsReader, readsGridAndInterleavedChannel)
 TEST(ClioMlsReader, badFilesAreRefused)
 {
     const QTemporaryDir dir;
-    struct Case
-    {
-        const char *name;
-        std::string bytes;
-        std::string error;
-    };
-    const Case cases[] = {
-        {"empty", "", "Failed to read CLIO MLS header: the file has only 0 bytes."},
-        {"header cut",
-         mlsFile(626, 16384, 48000).resize(900).bytes(),
-         "Failed to read CLIO MLS header: the file has only 900 bytes."},
-        {"odd size before version",
-         mlsFile(700, 15, 48000, false).bytes(),
-         "Failed to read CLIO MLS header: 15 is not a valid size"},
-        {"size too small",
-         mlsFile(626, 14, 48000).bytes(),
-         "Failed to read CLIO MLS header: 14 is not a valid size"},
-        {"size above limit",
-         mlsFile(626, 4'000'000'000u, 48000, false).bytes(),
-         "Failed to read CLIO MLS header: 4000000000 is not a valid size"},
-        {"low rate, old version",
-         mlsFile(600, 16, 31999).bytes(),
-         "Failed to read CLIO MLS header: 31999 is not a valid sampling rate. Version "
-         "RelBackComp=600"},
-        {"low rate, version 627",
-         mlsFile(627, 16, 22050).bytes(),
-         "Failed to read CLIO MLS header: 22050 is not a valid sampling rate"},
-        {"newer version",
-         mlsFile(628, 16384, 48000).bytes(),
-         "Unsupported file version. RelBackComp= 628"},
-        {"no data",
-         mlsFile(626, 16384, 48000, false).bytes(),
-         "CLIO MLS file is truncated: 16384 samples need 262144 bytes of data, the file has 0."},
-        {"data one byte short",
-         mlsFile(626, 16, 48000).resize(956 + 255).bytes(),
-         "CLIO MLS file is truncated: 16 samples need 256 bytes of data, the file has 255."},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ((readError<ClioMlsReader, ClioMlsReadError>(
-                      TestFiles::writeFile(dir, "bad.mls", c.bytes), true)),
-                  c.error);
-    }
+    TestFiles::expectReadErrors<ClioMlsReader, ClioMlsReadError>(
+        dir,
+        {
+            {"empty", "", "Failed to read CLIO MLS header: the file has only 0 bytes."},
+            {"header cut",
+             mlsFile(626, 16384, 48000).resize(900).bytes(),
+             "Failed to read CLIO MLS header: the file has only 900 bytes."},
+            {"odd size before version",
+             mlsFile(700, 15, 48000, false).bytes(),
+             "Failed to read CLIO MLS header: 15 is not a valid size"},
+            {"size too small",
+             mlsFile(626, 14, 48000).bytes(),
+             "Failed to read CLIO MLS header: 14 is not a valid size"},
+            {"size above limit",
+             mlsFile(626, 4'000'000'000u, 48000, false).bytes(),
+             "Failed to read CLIO MLS header: 4000000000 is not a valid size"},
+            {"low rate, old version",
+             mlsFile(600, 16, 31999).bytes(),
+             "Failed to read CLIO MLS header: 31999 is not a valid sampling rate. Version "
+             "RelBackComp=600"},
+            {"low rate, version 627",
+             mlsFile(627, 16, 22050).bytes(),
+             "Failed to read CLIO MLS header: 22050 is not a valid sampling rate"},
+            {"newer version",
+             mlsFile(628, 16384, 48000).bytes(),
+             "Unsupported file version. RelBackComp= 628"},
+            {"no data",
+             mlsFile(626, 16384, 48000, false).bytes(),
+             "CLIO MLS file is truncated: 16384 samples need 262144 bytes of data, the file has "
+             "0."},
+            {"data one byte short",
+             mlsFile(626, 16, 48000).resize(956 + 255).bytes(),
+             "CLIO MLS file is truncated: 16 samples need 256 bytes of data, the file has 255."},
+        });
     EXPECT_THROW(ClioMlsReader(dir.filePath("missing.mls").toStdString()), ClioMlsReadError);
 }
 
@@ -193,54 +171,48 @@ TEST(ClioCrpReader, badFilesAreRefused)
 {
     const QTemporaryDir dir;
     const std::vector<float> samples = chirpSamples(64, 10);
-    struct Case
-    {
-        const char *name;
-        std::string bytes;
-        std::string error;
-    };
-    const Case cases[] = {
-        {"empty", "", "Failed to read CLIO CRP header: the file has only 0 bytes."},
-        {"header cut",
-         crpFile(64, 48000, 0, 0, 64, {}).resize(1000).bytes(),
-         "Failed to read CLIO CRP header: the file has only 1000 bytes."},
-        {"low rate",
-         crpFile(64, 8000, 0, 0, 64, samples).bytes(),
-         "Failed to read CLIO CRP header: 8000 is not a valid sampling rate"},
-        {"size 48",
-         crpFile(48, 48000, 0, 0, 48, samples).bytes(),
-         "Failed to import CLIO CRP: chirpSize of 48 is not supported - must be a multiple of 32"},
-        {"size 0",
-         crpFile(0, 48000, 0, 0, 0, {}).bytes(),
-         "Failed to import CLIO CRP: chirpSize of 0 is not supported - must be a multiple of 32"},
-        {"size above limit",
-         crpFile(4'294'967'264u, 48000, 0, 0, 64, samples).bytes(),
-         "Failed to import CLIO CRP: chirpSize of 4294967264 exceeds the limit of 20000000"},
-        {"samples cut",
-         crpFile(64, 48000, 0, 0, 64, samples).resize(1110 + 255).bytes(),
-         "CLIO CRP file is truncated: 64 samples need 256 bytes of data, the file has 255."},
-        {"unknown window",
-         crpFile(64, 48000, 'x', 0, 64, samples).bytes(),
-         "Failed to read CLIO CRP: x is not supported"},
-        {"peak after window",
-         crpFile(64, 48000, 1, 0, 8, samples).bytes(),
-         "Auto HalfHann: Maximum outside window"},
-        {"peak before window",
-         crpFile(64, 48000, 1, 12, 30, samples).bytes(),
-         "Auto HalfHann: Maximum outside window"},
-        {"start beyond data",
-         crpFile(64, 48000, 0, 65, 70, samples).bytes(),
-         "Failed to read CLIO CRP: window start 65 lies beyond the 64 samples"},
-        {"half-Hann end beyond data",
-         crpFile(64, 48000, 1, 0, 65, samples).bytes(),
-         "Failed to read CLIO CRP: window end 65 lies beyond the 64 samples"},
-        {"plain end beyond data is harmless", crpFile(64, 48000, 0, 0, 1000, samples).bytes(), ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ((readError<ClioCrpReader, ClioCrpReadError>(
-                      TestFiles::writeFile(dir, "bad.crp", c.bytes), true)),
-                  c.error);
-    }
+    TestFiles::expectReadErrors<ClioCrpReader, ClioCrpReadError>(
+        dir,
+        {
+            {"empty", "", "Failed to read CLIO CRP header: the file has only 0 bytes."},
+            {"header cut",
+             crpFile(64, 48000, 0, 0, 64, {}).resize(1000).bytes(),
+             "Failed to read CLIO CRP header: the file has only 1000 bytes."},
+            {"low rate",
+             crpFile(64, 8000, 0, 0, 64, samples).bytes(),
+             "Failed to read CLIO CRP header: 8000 is not a valid sampling rate"},
+            {"size 48",
+             crpFile(48, 48000, 0, 0, 48, samples).bytes(),
+             "Failed to import CLIO CRP: chirpSize of 48 is not supported - must be a multiple of "
+             "32"},
+            {"size 0",
+             crpFile(0, 48000, 0, 0, 0, {}).bytes(),
+             "Failed to import CLIO CRP: chirpSize of 0 is not supported - must be a multiple of "
+             "32"},
+            {"size above limit",
+             crpFile(4'294'967'264u, 48000, 0, 0, 64, samples).bytes(),
+             "Failed to import CLIO CRP: chirpSize of 4294967264 exceeds the limit of 20000000"},
+            {"samples cut",
+             crpFile(64, 48000, 0, 0, 64, samples).resize(1110 + 255).bytes(),
+             "CLIO CRP file is truncated: 64 samples need 256 bytes of data, the file has 255."},
+            {"unknown window",
+             crpFile(64, 48000, 'x', 0, 64, samples).bytes(),
+             "Failed to read CLIO CRP: x is not supported"},
+            {"peak after window",
+             crpFile(64, 48000, 1, 0, 8, samples).bytes(),
+             "Auto HalfHann: Maximum outside window"},
+            {"peak before window",
+             crpFile(64, 48000, 1, 12, 30, samples).bytes(),
+             "Auto HalfHann: Maximum outside window"},
+            {"start beyond data",
+             crpFile(64, 48000, 0, 65, 70, samples).bytes(),
+             "Failed to read CLIO CRP: window start 65 lies beyond the 64 samples"},
+            {"half-Hann end beyond data",
+             crpFile(64, 48000, 1, 0, 65, samples).bytes(),
+             "Failed to read CLIO CRP: window end 65 lies beyond the 64 samples"},
+            {"plain end beyond data is harmless",
+             crpFile(64, 48000, 0, 0, 1000, samples).bytes(),
+             ""},
+        });
     EXPECT_THROW(ClioCrpReader(dir.filePath("missing.crp").toStdString()), ClioCrpReadError);
 }

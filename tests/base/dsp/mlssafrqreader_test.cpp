@@ -19,16 +19,6 @@ frqHeader(float stepKHz, std::int32_t points, std::int32_t tag = MlssaFrqReader:
     return FileBytes().put(0, tag).put(4, stepKHz).put(8, points);
 }
 
-std::string openError(const std::string &path)
-{
-    try {
-        MlssaFrqReader reader(path);
-    } catch (const MlssaReadError &e) {
-        return e.what();
-    }
-    return {};
-}
-
 } // namespace
 
 TEST(MlssaFrqReader, readsGridAndScaledPoints)
@@ -67,46 +57,41 @@ TEST(MlssaFrqReader, badFilesAreRefused)
 {
     const QTemporaryDir dir;
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case
-    {
-        const char *name;
-        std::string bytes;
-        std::string error;
-    };
-    const Case cases[] = {
-        {"empty", "", "Failed to read MLSSA FRQ header: the file has only 0 bytes."},
-        {"short header",
-         frqHeader(0.1f, 17).resize(10).bytes(),
-         "Failed to read MLSSA FRQ header: the file has only 10 bytes."},
-        {"wrong tag",
-         frqHeader(0.1f, 17, 17186).resize(12 + 8 * 17).bytes(),
-         "Wrong IdentificationTag."},
-        {"zero step",
-         frqHeader(0.0f, 17).resize(12 + 8 * 17).bytes(),
-         "Failed to read MLSSA FRQ header."},
-        {"negative step",
-         frqHeader(-1.0f, 17).resize(12 + 8 * 17).bytes(),
-         "Failed to read MLSSA FRQ header."},
-        {"NaN step",
-         frqHeader(nan, 17).resize(12 + 8 * 17).bytes(),
-         "Failed to read MLSSA FRQ header."},
-        {"no points", frqHeader(0.1f, 0).bytes(), "Failed to read MLSSA FRQ header."},
-        {"negative count", frqHeader(0.1f, -5).bytes(), "Failed to read MLSSA FRQ header."},
-        {"one point", frqHeader(0.1f, 1).resize(20).bytes(), "Failed to read MLSSA FRQ header."},
-        {"count above limit",
-         frqHeader(0.1f, std::numeric_limits<std::int32_t>::max()).bytes(),
-         "Failed to read MLSSA FRQ header: 2147483647 points exceed the limit of 10000000."},
-        {"header only",
-         frqHeader(0.0029296875f, 8193).bytes(),
-         "MLSSA FRQ file is truncated: 8193 points need 65544 bytes of data, the file has 0."},
-        {"last point short",
-         frqHeader(0.1f, 17).resize(12 + 8 * 17 - 1).bytes(),
-         "MLSSA FRQ file is truncated: 17 points need 136 bytes of data, the file has 135."},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(openError(TestFiles::writeFile(dir, "bad.frq", c.bytes)), c.error);
-    }
-    EXPECT_EQ(openError(dir.filePath("missing.frq").toStdString()),
+    TestFiles::expectReadErrors<MlssaFrqReader, MlssaReadError>(
+        dir,
+        {
+            {"empty", "", "Failed to read MLSSA FRQ header: the file has only 0 bytes."},
+            {"short header",
+             frqHeader(0.1f, 17).resize(10).bytes(),
+             "Failed to read MLSSA FRQ header: the file has only 10 bytes."},
+            {"wrong tag",
+             frqHeader(0.1f, 17, 17186).resize(12 + 8 * 17).bytes(),
+             "Wrong IdentificationTag."},
+            {"zero step",
+             frqHeader(0.0f, 17).resize(12 + 8 * 17).bytes(),
+             "Failed to read MLSSA FRQ header."},
+            {"negative step",
+             frqHeader(-1.0f, 17).resize(12 + 8 * 17).bytes(),
+             "Failed to read MLSSA FRQ header."},
+            {"NaN step",
+             frqHeader(nan, 17).resize(12 + 8 * 17).bytes(),
+             "Failed to read MLSSA FRQ header."},
+            {"no points", frqHeader(0.1f, 0).bytes(), "Failed to read MLSSA FRQ header."},
+            {"negative count", frqHeader(0.1f, -5).bytes(), "Failed to read MLSSA FRQ header."},
+            {"one point",
+             frqHeader(0.1f, 1).resize(20).bytes(),
+             "Failed to read MLSSA FRQ header."},
+            {"count above limit",
+             frqHeader(0.1f, std::numeric_limits<std::int32_t>::max()).bytes(),
+             "Failed to read MLSSA FRQ header: 2147483647 points exceed the limit of 10000000."},
+            {"header only",
+             frqHeader(0.0029296875f, 8193).bytes(),
+             "MLSSA FRQ file is truncated: 8193 points need 65544 bytes of data, the file has 0."},
+            {"last point short",
+             frqHeader(0.1f, 17).resize(12 + 8 * 17 - 1).bytes(),
+             "MLSSA FRQ file is truncated: 17 points need 136 bytes of data, the file has 135."},
+        });
+    EXPECT_EQ((TestFiles::readError<MlssaFrqReader, MlssaReadError>(
+                  dir.filePath("missing.frq").toStdString())),
               "Could not open " + dir.filePath("missing.frq").toStdString() + ".");
 }

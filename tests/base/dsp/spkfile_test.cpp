@@ -40,14 +40,11 @@ std::unique_ptr<std::istream> streamOf(const std::string &bytes)
 
 std::string readError(const std::string &bytes, bool readChannel)
 {
-    try {
+    return TestFiles::errorText<SpkReadError>([&] {
         SpkReader reader(streamOf(bytes));
         if (readChannel)
             reader.readNextChannel();
-    } catch (const SpkReadError &e) {
-        return e.what();
-    }
-    return {};
+    });
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 
 #include <base/dsp/littleendian.h>
 
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace Lzk::TestFiles {
 
@@ -48,6 +51,41 @@ inline std::string readFile(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The message of the Error that the action throws; empty when it throws none.
+template <typename Error, typename Action> std::string errorText(Action &&action)
+{
+    try {
+        action();
+    } catch (const Error &e) {
+        return e.what();
+    }
+    return {};
+}
+
+// Opens the file with the reader and reads one channel: the message of the Error on the
+// way, or empty.
+template <typename Reader, typename Error> std::string readError(const std::string &path)
+{
+    return errorText<Error>([&] { Reader(path).readNextChannel(); });
+}
+
+// A file a reader must refuse, and the message it must give.
+struct BadFile
+{
+    const char *name;
+    std::string bytes;
+    std::string error;
+};
+
+template <typename Reader, typename Error>
+void expectReadErrors(const QTemporaryDir &dir, const std::vector<BadFile> &files)
+{
+    for (const BadFile &file : files) {
+        SCOPED_TRACE(file.name);
+        EXPECT_EQ((readError<Reader, Error>(writeFile(dir, "bad", file.bytes))), file.error);
+    }
 }
 
 } // namespace Lzk::TestFiles
