@@ -38,8 +38,8 @@ MlssaFrqReader::MlssaFrqReader(const std::string &path)
                                              std::uint64_t(points),
                                              "points");
 
-    // The points span 0 ... step·(N−1) kHz, half the sample rate. Single precision as the
-    // format's own tools compute it, the integer part in 64 bits.
+    // The points span 0 ... step·(N−1) kHz, half the sample rate; in single precision like
+    // the stored step, the integer part in 64 bits so that long files cannot overflow it.
     const float rate = stepKHz * float(2000 * std::int64_t(points) - 2000);
     m_meta = SamplingMetaData(double(rate), std::uint64_t(points));
 }
