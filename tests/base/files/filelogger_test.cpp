@@ -269,6 +269,8 @@ TEST_F(FileLoggerTest, exportPacksTheFilesOfTheLogFolderOnly)
 
 TEST_F(FileLoggerTest, fatalMessageIsWrittenBeforeTheAbort)
 {
+    // Forked without exec, so the child writes into this test's folder.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "fast");
     FileLogger::instance()->initSessionBased();
     EXPECT_DEATH(
@@ -277,10 +279,28 @@ TEST_F(FileLoggerTest, fatalMessageIsWrittenBeforeTheAbort)
             qFatal("last words");
         },
         "");
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, style);
     const QStringList lines = linesOf(logPath("session.log"));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines.first().mid(12), "  [Fatal]     last words");
+}
+
+// The logger's first use creates its folder; when that fails inside the handler, the fatal
+// message must still reach the console rather than hang on the half-made logger.
+TEST(FileLoggerDeathTest, logFolderThatCannotBeMadeIsReportedOnTheConsole)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process without a logger
+    const QTemporaryDir tmp;
+    touch(tmp.filePath("file"));
+    EXPECT_DEATH(
+        {
+            Lzk::setAppDataDir(tmp.filePath("file"));
+            qInstallMessageHandler(Lzk::log2File);
+            qWarning("first message");
+        },
+        "Failed to create AppData sub dir");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(ConsoleLog, levelSourceFileAndMessageInColumns)
