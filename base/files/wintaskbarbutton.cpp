@@ -13,14 +13,12 @@ const int TaskbarButtonCreated = QEvent::registerEventType();
 
 namespace {
 // Progress states travel through queued connections by name as well.
-const int s_progressStateTypeId = qRegisterMetaType<Lzk::WinProgressState>();
+[[maybe_unused]] const int s_progressStateTypeId = qRegisterMetaType<Lzk::WinProgressState>();
 } // namespace
 
 WinTaskbarButton::WinTaskbarButton(QObject *parent)
     : QObject(parent)
-{
-    Q_UNUSED(s_progressStateTypeId);
-}
+{}
 
 void WinTaskbarButton::setWindow(QWindow *) {}
 
