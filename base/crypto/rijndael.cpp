@@ -108,19 +108,20 @@ bool Rijndael::run(const quint8 *input, int octets, quint8 *output)
 
 int Rijndael::blockEncrypt(const quint8 *input, int inputLengthBits, quint8 *outBuffer)
 {
-    if (const int code = checkReady(Encrypt); code != Success)
-        return code;
-    if (!input || inputLengthBits <= 0)
-        return 0;
-    const int blocks = inputLengthBits / (8 * BlockBytes);
-    if (!restartChain() || !run(input, blocks * BlockBytes, outBuffer))
-        return NotInitialized;
-    return blocks * 8 * BlockBytes;
+    return runWholeBlocks(Encrypt, input, inputLengthBits, outBuffer);
 }
 
 int Rijndael::blockDecrypt(const quint8 *input, int inputLengthBits, quint8 *outBuffer)
 {
-    if (const int code = checkReady(Decrypt); code != Success)
+    return runWholeBlocks(Decrypt, input, inputLengthBits, outBuffer);
+}
+
+int Rijndael::runWholeBlocks(Direction direction,
+                             const quint8 *input,
+                             int inputLengthBits,
+                             quint8 *outBuffer)
+{
+    if (const int code = checkReady(direction); code != Success)
         return code;
     if (!input || inputLengthBits <= 0)
         return 0;

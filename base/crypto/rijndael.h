@@ -66,6 +66,10 @@ class Rijndael final
     int checkReady(Direction wanted) const;
     bool restartChain();
     bool run(const quint8 *input, int octets, quint8 *output);
+    int runWholeBlocks(Direction direction,
+                       const quint8 *input,
+                       int inputLengthBits,
+                       quint8 *outBuffer);
 
     int m_state = 1;
     Mode m_mode = ECB;
