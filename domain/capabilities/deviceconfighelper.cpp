@@ -56,6 +56,23 @@ bool is154(DeviceTypeId type)
     return Lzk::toInt(type) == Type154;
 }
 
+bool isZprHardwareType(DeviceTypeId type)
+{
+    return isIn(type, 128, 157) && !isOneOf(type, {134, 137, Type154});
+}
+
+// Features that ZPR hardware and type 154 gained with a firmware update; every other type
+// has them from the start.
+bool zprFirmwareAtLeast(const Lzk::DeviceData &device, const FirmwareVersionNumber &zprMinimum)
+{
+    const DeviceTypeId type = device.typeId();
+    if (isZprHardwareType(type))
+        return device.firmwareVersion() >= zprMinimum;
+    if (is154(type))
+        return device.firmwareVersion() >= Minimum154Notifications;
+    return true;
+}
+
 } // namespace
 
 Lzk::PresetTypeId developerPresetIdByDeviceId(DeviceTypeId type)
@@ -102,7 +119,7 @@ bool hasHwVersions(DeviceTypeId type)
 
 bool isZprHardware(DeviceTypeId type)
 {
-    return isIn(type, 128, 157) && !isOneOf(type, {134, 137, Type154});
+    return isZprHardwareType(type);
 }
 
 bool usesZprHardwareFeatures(DeviceTypeId type)
@@ -229,22 +246,12 @@ bool hasReadOnlyPresetLib(const Lzk::DeviceData &device)
 
 bool hasFWVariantIdentification(const Lzk::DeviceData &device)
 {
-    const DeviceTypeId type = device.typeId();
-    if (isZprHardware(type))
-        return device.firmwareVersion() >= Zpr::MinimumFirmwareIdentifyVariant;
-    if (is154(type))
-        return device.firmwareVersion() >= Minimum154Notifications;
-    return true;
+    return zprFirmwareAtLeast(device, Zpr::MinimumFirmwareIdentifyVariant);
 }
 
 bool hasSaneDeviceDataNotification(const Lzk::DeviceData &device)
 {
-    const DeviceTypeId type = device.typeId();
-    if (isZprHardware(type))
-        return device.firmwareVersion() >= Zpr::MinimumFirmwareDeviceDataNotification;
-    if (is154(type))
-        return device.firmwareVersion() >= Minimum154Notifications;
-    return true;
+    return zprFirmwareAtLeast(device, Zpr::MinimumFirmwareDeviceDataNotification);
 }
 
 bool hasPresetListBasePreset(const Lzk::DeviceData &device)
