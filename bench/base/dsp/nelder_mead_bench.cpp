@@ -24,14 +24,7 @@ double rosenbrock(const arma::Col<double> &x)
 void BM_NelderMead_minimize(benchmark::State &state)
 {
     const auto n = arma::uword(state.range(0));
-    Lzk::NelderMeadParams params;
-    params.xTolerance = 1e-4;
-    params.fTolerance = 1e-4;
-    params.maxIterationsPerDimension = 200;
-    params.maxEvaluationsPerDimension = 200;
-    params.relativeSteps = true;
-    params.absoluteStep = 0.00025;
-    params.relativeStep = 0.05;
+    const Lzk::NelderMeadParams params{1e-4, 1e-4, 200, 200, true, 0.00025, 0.05};
     arma::Col<double> start(n);
     for (arma::uword i = 0; i < n; ++i)
         start(i) = i % 2 == 0 ? -1.2 : 1.0;
