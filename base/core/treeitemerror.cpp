@@ -1,5 +1,7 @@
 #include "treeitemerror.h"
 
+#include <base/presettree/treeitemdescription.h>
+
 namespace Lzk {
 
 TreeItemDataOutOfRange::TreeItemDataOutOfRange(int value, const QString &xmlTag)
@@ -19,6 +21,17 @@ IllegalChildArraySizeError::IllegalChildArraySizeError(
                              childXmlTag,
                              QString::number(minCount),
                              QString::number(maxCount)))
+{}
+
+IllegalChildArraySizeError::IllegalChildArraySizeError(int size,
+                                                       const QString &parentXmlTag,
+                                                       const TreeItemConnection &connection)
+    : IllegalChildArraySizeError(size,
+                                 parentXmlTag,
+                                 connection.description ? connection.description->xmlTag()
+                                                        : QString(),
+                                 connection.minCount,
+                                 connection.maxCount)
 {}
 
 ChildNotFoundError::ChildNotFoundError(const QString &parentName, const QString &xmlTag)

@@ -6,6 +6,8 @@
 
 namespace Lzk {
 
+struct TreeItemConnection;
+
 // Common base of the errors of tree items; never thrown itself.
 class TreeItemError : public Exception
 {
@@ -34,6 +36,9 @@ public:
                                const QString &childXmlTag,
                                int minCount,
                                int maxCount);
+    IllegalChildArraySizeError(int size,
+                               const QString &parentXmlTag,
+                               const TreeItemConnection &connection);
 };
 
 class ChildNotFoundError : public TreeItemError
