@@ -29,7 +29,7 @@ struct LcpmWeights
 // so the optimiser may query it from several threads.
 class MixedPhaseLCCalculator final
 {
-  public:
+public:
     MixedPhaseLCCalculator(const arma::cx_vec &response, const SamplingMetaData &grid);
 
     // One value per bin: magnitude with phase weight(omega) * phase - omega * delay + phaseOffset.
@@ -39,7 +39,7 @@ class MixedPhaseLCCalculator final
     const arma::vec &phase() const { return m_phase; }
     const SamplingMetaData &grid() const { return m_grid; }
 
-  private:
+private:
     arma::vec m_magnitude;
     arma::vec m_phase; // unwrapped, radians
     SamplingMetaData m_grid;

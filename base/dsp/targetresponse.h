@@ -13,7 +13,7 @@ struct AutoEqConfig;
 // and a tilt of slopeDbOctave that is 0 dB at 1 kHz.
 class TargetResponse final : public Filter
 {
-  public:
+public:
     // Errors of the crossover filters propagate as they are thrown there.
     TargetResponse(const AutoEqConfig &config, const SamplingMetaData &grid);
     ~TargetResponse() override;
@@ -22,7 +22,7 @@ class TargetResponse final : public Filter
     std::complex<double> valueAt(double omega) const override;
     double absValueAt(double omega) const;
 
-  private:
+private:
     std::unique_ptr<IirFilter> m_highPass;
     std::unique_ptr<IirFilter> m_lowPass;
     std::unique_ptr<SerialFilter> m_eq;
