@@ -11,7 +11,7 @@ namespace ZsdId {
 // base code names it; the package reader builds on it.
 class IdType
 {
-  public:
+public:
     IdType() = default;
     explicit IdType(const QString &text)
         : m_text(text)
@@ -22,7 +22,7 @@ class IdType
 
     friend bool operator==(const IdType &, const IdType &) = default;
 
-  private:
+private:
     QString m_text;
 };
 
@@ -33,5 +33,19 @@ inline size_t qHash(const IdType &id, size_t seed = 0) noexcept
 
 // ZsdId("text")
 QDebug operator<<(QDebug debug, const IdType &id);
+
+enum class IdValidity : int {
+    Valid = 0,
+    TooLong = 1, // more than 31 characters
+    Empty = 2,
+    IllegalCharacters = 3, // other than ASCII letters, digits, "_", ".", "+", "-"
+    SectionTooLong = 4,    // a section between full stops of more than 15 characters
+    EmptySection = 5,
+    BrandTooLong = 6,  // first section of more than 9 characters
+    PrefixMissing = 7, // does not begin with the prefix and a full stop
+};
+
+// Syntax test of a global id; the first failing test decides. An empty prefix is not checked.
+IdValidity validateGlobalId(const QString &id, const QString &prefix);
 
 } // namespace ZsdId
