@@ -54,7 +54,10 @@ public:
         fftwf_complex *spectrum = fftwf_alloc_complex(std::size_t(length / 2 + 1));
         PlanPair plans;
         if (samples && spectrum) {
-            plans.forward = fftwf_plan_dft_r2c_1d(length, samples, spectrum, PlannerFlags);
+            plans.forward = fftwf_plan_dft_r2c_1d(length,
+                                                  samples,
+                                                  spectrum,
+                                                  PlannerFlags | FFTW_PRESERVE_INPUT);
             plans.inverse = fftwf_plan_dft_c2r_1d(length, spectrum, samples, PlannerFlags);
         }
         fftwf_free(samples);
@@ -138,15 +141,22 @@ void FftBuffer::rfftPadded(std::span<const float> samples,
     if (bins.size() != m_binCount)
         throw std::invalid_argument("FftBuffer::rfftPadded: room for " + std::to_string(bins.size())
                                     + " bins, " + std::to_string(m_binCount) + " needed");
-    const std::size_t used = std::min(samples.size(), m_length);
-    std::memcpy(m_samples, samples.data(), used * sizeof(float));
-    std::fill(m_samples + used, m_samples + m_length, 0.0f);
+    // The forward plan leaves its input alone, so enough suitably aligned samples are
+    // transformed where they are.
+    float *in = m_samples;
+    if (samples.size() >= m_length && sameAlignment(samples.data(), m_samples)) {
+        in = const_cast<float *>(samples.data());
+    } else {
+        const std::size_t used = std::min(samples.size(), m_length);
+        std::memcpy(m_samples, samples.data(), used * sizeof(float));
+        std::fill(m_samples + used, m_samples + m_length, 0.0f);
+    }
 
     auto *out = reinterpret_cast<fftwf_complex *>(bins.data());
     if (sameAlignment(out, m_spectrum)) {
-        fftwf_execute_dft_r2c(m_forward, m_samples, out);
+        fftwf_execute_dft_r2c(m_forward, in, out);
     } else {
-        fftwf_execute_dft_r2c(m_forward, m_samples, reinterpret_cast<fftwf_complex *>(m_spectrum));
+        fftwf_execute_dft_r2c(m_forward, in, reinterpret_cast<fftwf_complex *>(m_spectrum));
         std::memcpy(bins.data(), m_spectrum, m_binCount * sizeof(std::complex<float>));
     }
 }

@@ -42,8 +42,11 @@ TEST(FftBuffer, inverseRestoresSignalOf16384Samples)
     ASSERT_EQ(buffer.transformLength(), 16384u);
     const arma::fvec signal = randomSignal(16384, 7);
 
+    const arma::fvec original = signal;
     const arma::cx_fvec bins = buffer.rfft(signal);
     ASSERT_EQ(bins.n_elem, 8193u);
+    // Transformed in place where aligned: the input must stay as it was.
+    EXPECT_TRUE(arma::all(signal == original));
     const arma::fvec restored = buffer.irfft(bins);
     ASSERT_EQ(restored.n_elem, 16384u);
     EXPECT_LT(arma::abs(restored - signal).max(), 1e-5f);
