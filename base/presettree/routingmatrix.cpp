@@ -151,8 +151,12 @@ bool RoutingMatrix::hasAddress(const TIAddr &address) const
 
 QVariant RoutingMatrix::readValue(const TIAddr &address) const
 {
-    return QVariant::fromValue(
-        routingItem(address.positionOf(u"input"), address.positionOf(u"output")));
+    const int i = address.positionOf(u"input");
+    const int o = address.positionOf(u"output");
+    // Outside the table there is nothing to read; never index past it.
+    if (i < 0 || o < 0 || i >= inputCount() || o >= outputCount())
+        return {};
+    return QVariant::fromValue(routingItem(i, o));
 }
 
 } // namespace Lzk

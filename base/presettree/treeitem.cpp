@@ -4,6 +4,7 @@
 
 #include <base/core/logging.h>
 #include <base/core/treeitemerror.h>
+#include <base/device/deviceenums.h>
 
 #include <QColor>
 
@@ -560,6 +561,12 @@ int TreeItem::childEqualizeMeasurement(int index) const
 {
     return checkedInt(
         childData(u"equalize-measurement", index), QStringLiteral("equalize-measurement"), 2);
+}
+
+Eqtype readEqtype(const TreeItem &item, int index)
+{
+    return static_cast<Eqtype>(
+        checkedInt(item.childData(u"eqtype", index), QStringLiteral("eqtype"), 10));
 }
 
 } // namespace Lzk

@@ -13,6 +13,7 @@
 namespace Lzk {
 
 class TreeItemDescription;
+enum class Eqtype : int;
 
 // Kind of a structure change; the numbers are stored and sent, keep them.
 enum class ChangeType : int { Add = 0, Remove = 1, Other = 2 };
@@ -130,6 +131,9 @@ private:
     QVariant m_value;
     QList<ChildGroup> m_groups;
 };
+
+// The "eqtype" child with the index; throws TreeItemDataOutOfRange outside 0..10.
+Eqtype readEqtype(const TreeItem &item, int index);
 
 } // namespace Lzk
 

@@ -1,6 +1,7 @@
 #include "logcapture.h"
 
 #include <base/core/treeitemerror.h>
+#include <base/device/deviceenums.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
 
@@ -28,6 +29,7 @@ protected:
         input.addChildItem(&eq, 0, 4);
         input.addChildItem(&inputType, 0, 1);
         eq.addChildItem(&gain, 1, 1);
+        eq.addChildItem(&eqType, 0, 1);
         output.addChildItem(&gain, 1, 1);
         gain.setTransformFactor(10);
         gain.setMinimum(-40);
@@ -68,6 +70,7 @@ protected:
     TreeItemDescription eq{"Eq", "eq", QMetaType::Void};
     TreeItemDescription gain{"Gain", "gain", QMetaType::Double};
     TreeItemDescription inputType{"Input type", "inputtype", QMetaType::Int};
+    TreeItemDescription eqType{"Eq type", "eqtype", QMetaType::Int};
     TreeItemDescription filterType{
         "Filter type", "filtertype", TreeItemDescription::EnumerationType};
 };
@@ -482,4 +485,21 @@ TEST_F(TreeItemTest, typedReaders)
         }
     }
     EXPECT_EQ(type->intValue(), -1);
+
+    TreeItem *band = in->createChild(u"eq");
+    EXPECT_THROW(readEqtype(*band, 0), ChildNotFoundError);
+    TreeItem *bandType = band->createChild(u"eqtype");
+    for (const int value : {11, -1}) {
+        SCOPED_TRACE(value);
+        bandType->setData(value);
+        try {
+            readEqtype(*band, 0);
+            ADD_FAILURE() << "no exception";
+        } catch (const TreeItemDataOutOfRange &e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Illegal value %1 on item of tag eqtype").arg(value));
+        }
+    }
+    bandType->setData(10);
+    EXPECT_EQ(readEqtype(*band, 0), Eqtype(10));
 }
