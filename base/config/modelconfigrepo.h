@@ -19,7 +19,7 @@ struct JsonObjWithPath;
 // from model_config.json, read-only afterwards.
 class ModelConfigRepo
 {
-  public:
+public:
     struct LimitEntry
     {
         TIBAddr pattern;
@@ -89,7 +89,7 @@ class ModelConfigRepo
     // Exact model, then vendor and type, then type; each field falls back on its own.
     std::optional<double> resolveHwField(const DeviceSpecMini &spec, HwField field) const;
 
-  private:
+private:
     LimitsRepo m_limits;
     HwParamsRepo m_hwParams;
 };

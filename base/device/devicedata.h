@@ -41,7 +41,7 @@ class DeviceData
     Q_PROPERTY(quint16 serial READ serial WRITE setSerial)
     Q_PROPERTY(QHostAddress ip READ ip WRITE setIp)
 
-  public:
+public:
     static constexpr int nameLimit = 32;
 
     DeviceData() = default;
@@ -101,7 +101,7 @@ class DeviceData
 
     friend bool operator==(const DeviceData &, const DeviceData &) = default;
 
-  private:
+private:
     const tDeviceData &first() const;
     tDeviceData *firstForWrite();
     // The dashboard writes names through the property; it must not throw into the engine.

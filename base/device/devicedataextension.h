@@ -30,7 +30,7 @@ int extensionRecordLength(ExtensionRecordType type);
 // come from the network, so every read stays within the bytes received.
 class DeviceDataExtension
 {
-  public:
+public:
     DeviceDataExtension() = default;
     explicit DeviceDataExtension(QList<QByteArray> blocks);
 
@@ -70,7 +70,7 @@ class DeviceDataExtension
 
     friend bool operator==(const DeviceDataExtension &, const DeviceDataExtension &) = default;
 
-  private:
+private:
     QList<QByteArray> m_blocks;
 };
 

@@ -9,7 +9,7 @@ namespace Lzk {
 // A configuration error whose subject is the JSON path of the offending value.
 class ConfigurationErrorJP : public ConfigurationError
 {
-  public:
+public:
     ConfigurationErrorJP(const JsonPath &path, const QString &reason);
 };
 

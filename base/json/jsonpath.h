@@ -10,7 +10,7 @@ namespace Lzk {
 // Where a value lies in which JSON document: "model_config.json::$.amps[3].name".
 class JsonPath
 {
-  public:
+public:
     JsonPath() = default;
     explicit JsonPath(const QString &rootName);
 
@@ -22,7 +22,7 @@ class JsonPath
 
     friend bool operator==(const JsonPath &, const JsonPath &) = default;
 
-  private:
+private:
     QString m_rootName;
     QList<std::variant<QString, int>> m_steps;
 };

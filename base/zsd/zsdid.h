@@ -11,7 +11,7 @@ namespace ZsdId {
 // base code names it; the package reader builds on it.
 class IdType
 {
-  public:
+public:
     IdType() = default;
     explicit IdType(const QString &text)
         : m_text(text)
@@ -22,7 +22,7 @@ class IdType
 
     friend bool operator==(const IdType &, const IdType &) = default;
 
-  private:
+private:
     QString m_text;
 };
 

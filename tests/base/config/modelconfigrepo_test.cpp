@@ -29,7 +29,7 @@ TIAddr addr(const char *text)
 
 class BuiltInModelConfig : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override { m_repo.addModelInfoFromFile(builtIn); }
 
     ModelConfigRepo m_repo;
@@ -38,7 +38,7 @@ class BuiltInModelConfig : public ::testing::Test
 // Loads `json` from a file and returns the error message, the folder written as "<dir>".
 class ModelConfigFile
 {
-  public:
+public:
     QString errorOf(const QByteArray &json, ModelConfigRepo &repo) const
     {
         const QString fileName = m_dir.filePath(QStringLiteral("m.json"));
@@ -54,7 +54,7 @@ class ModelConfigFile
         return QStringLiteral("no exception");
     }
 
-  private:
+private:
     QTemporaryDir m_dir;
 };
 
