@@ -1,0 +1,29 @@
+#pragma once
+
+#include "biquadfilter.h"
+
+#include <base/device/deviceenums.h>
+
+#include <utility>
+
+namespace Lzk {
+
+class TreeItem;
+
+// Range-checked readers of enumeration children of filter items. Each reads the child with
+// the tag and index as int and throws TreeItemDataOutOfRange naming the tag outside the
+// enumeration (negative values included), ChildNotFoundError when the child is missing.
+
+// "filtertype": 0 Low Pass, 1 High Pass.
+Filtertype readFilterType(const TreeItem &item, int index);
+// "ir-windowing": 0 Off, 1 Automatic, 2 Manual.
+IrWindowing readIrWindowing(const TreeItem &item, int index);
+// "window-type": 0 Tukey, 1 Planck.
+WindowType readWindowType(const TreeItem &item, int index);
+
+// Sets "eqtype", "frequency", "gain", "quality" and "active" of an EQ item, in this order,
+// each through setChildData; a missing child throws ChildNotFoundError and leaves the
+// children before it written.
+void writeBiquadParamExtToItem(const std::pair<BiquadParam, bool> &band, TreeItem *eqItem);
+
+} // namespace Lzk

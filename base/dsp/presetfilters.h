@@ -1,0 +1,41 @@
+#pragma once
+
+#include "biquadfilter.h"
+#include "filter.h"
+#include "iirfilter.h"
+
+#include <memory>
+
+namespace Lzk {
+
+class DPreset;
+class TreeItem;
+
+// Filters built from the items of a preset and written back into them. Filters are built on
+// the standard grid of the sample rate given; the readers throw the preset tree's errors for
+// a missing child or an enumeration value out of range.
+
+// The preset's device/samplerate as double; 48000 for a null preset or one without it.
+double readSamplerate(const DPreset *preset);
+
+// The biquad of an EQ item; its "active" child is not looked at.
+std::unique_ptr<BiquadFilter> buildFilterFromEqItem(const TreeItem *eqItem, double samplerate);
+// The crossover high or low pass of a filter item; its "active" child is not looked at.
+std::unique_ptr<IirFilter> buildFilterFromFilterItem(const TreeItem *filterItem, double samplerate);
+// An "eq" item as biquad, any other as crossover filter; an inactive item as a bypass on the
+// 48 kHz standard grid, whatever the sample rate.
+std::unique_ptr<Filter> buildFilterFromItem(const TreeItem *item, double samplerate);
+// The channel's delay ("delay" in samples, or "delay-with-unit" in ms or mm), gain and
+// polarity; missing children count as neutral.
+std::unique_ptr<GainDelayPhaseFilter> buildGainDelayPhaseFilterFromItem(const TreeItem *channelItem,
+                                                                        double samplerate);
+// The active EQs in child order, then the active crossover filters, then gain, delay and
+// polarity, in a chain on the 48 kHz standard grid.
+std::unique_ptr<SerialFilter> buildFilterForChannel(const TreeItem *channelItem, double samplerate);
+
+// Writers; each sets its children one after the other, so a missing child throws at that
+// child with the ones before it already written.
+void writeBiquadFilterToItem(const BiquadFilter *filter, TreeItem *eqItem);
+void writeIirFilterToItem(const IirFilter *filter, TreeItem *filterItem);
+
+} // namespace Lzk

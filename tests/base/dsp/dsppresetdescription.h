@@ -1,0 +1,181 @@
+#pragma once
+
+#include <base/presettree/dpreset.h>
+#include <base/presettree/presetdescription.h>
+#include <base/presettree/treeitem.h>
+#include <base/presettree/treeitemdescription.h>
+
+#include <QStringList>
+
+#include <memory>
+
+// A loudspeaker processor preset type built by hand with the item types, ranges, device
+// steps and value lists of the shipped definitions, so values land on the same grid:
+// configuration > device > samplerate (0..1), output (1..4);
+// output > eq (0..12), filter (0..4), delay, delay-with-unit, gain, phase-inversion, fir,
+//          crossover-fir (all 0..1);
+// crossover-fir > its settings (0.., so a test can leave any out; addCrossoverFirSettings
+//                 adds the full set) and eq (0..12).
+inline std::unique_ptr<Lzk::PresetDescription> makeDspPresetDescription()
+{
+    using Lzk::TreeItemDescription;
+    auto d = std::make_unique<Lzk::PresetDescription>(nullptr);
+    d->setName(QStringLiteral("DspProcessor"));
+    d->setRootTag(QStringLiteral("configuration"));
+    for (const char *tag :
+         {"configuration", "device", "output", "eq", "filter", "delay-with-unit", "crossover-fir"})
+        d->createTreeItemDescription(
+            QString::fromUtf8(tag), QString::fromUtf8(tag), QMetaType::Void);
+
+    auto numeric = [&d](const char *tag,
+                        int type,
+                        double minimum,
+                        double maximum,
+                        double factor,
+                        double offset,
+                        const QVariant &defaultValue) {
+        TreeItemDescription *item = d->createTreeItemDescription(tag, tag, type);
+        item->setMinimum(minimum);
+        item->setMaximum(maximum);
+        item->setTransformFactor(factor);
+        item->setTransformOffset(offset);
+        item->setDefaultValue(defaultValue);
+    };
+    auto listed
+        = [&d](const char *tag, int type, const QStringList &names, const char *defaultName) {
+              TreeItemDescription *item = d->createTreeItemDescription(tag, tag, type);
+              item->setValueList(names, {});
+              item->setDefaultValue(QString::fromUtf8(defaultName));
+          };
+    auto flag = [&d](const char *tag) {
+        d->createTreeItemDescription(tag, tag, QMetaType::Bool)->setDefaultValue(false);
+    };
+
+    const int enumType = TreeItemDescription::EnumerationType;
+    listed("samplerate",
+           QMetaType::Int,
+           {"44100", "48000", "88200", "96000", "176400", "192000"},
+           "48000");
+    listed("eqtype",
+           enumType,
+           {"Low Pass 6",
+            "Low Pass 12",
+            "High Pass 6",
+            "High Pass 12",
+            "Bell",
+            "Low Shelf 6",
+            "Low Shelf 12",
+            "High Shelf 6",
+            "High Shelf 12",
+            "Allpass 6",
+            "Allpass 12"},
+           "Bell");
+    listed("filtertype", enumType, {"Low Pass", "High Pass"}, "Low Pass");
+    listed("characteristic",
+           enumType,
+           {"Critical", "Bessel", "Butterworth", "Linkwitz-Riley"},
+           "Bessel");
+    QStringList orders;
+    for (int i = 1; i <= 16; ++i)
+        orders << QString::number(i);
+    listed("order", QMetaType::Int, orders, "2");
+    listed("equalize-measurement", enumType, {"FR And Phase", "FR Only", "Off"}, "FR And Phase");
+    listed("ir-windowing", enumType, {"Off", "Automatic", "Manual"}, "Automatic");
+    listed("window-type", enumType, {"Tukey", "Planck"}, "Tukey");
+    numeric("frequency", QMetaType::Double, 20, 24000, 2, 0, 1000.0);
+    numeric("gain", QMetaType::Double, -80, 20, 10, 800, 0.0);
+    numeric("quality", QMetaType::Double, 0.1, 1000, 400, 0, 0.7);
+    numeric("delay", QMetaType::Int, 0, 65534, 1, 0, 0);
+    numeric("delay-num", QMetaType::Double, 0, 2000, 1e6, 0, 0.0);
+    numeric("delay-unit", QMetaType::Int, 0, 1, 1, 0, 0);
+    numeric("taps", QMetaType::Int, 1, 65536, 1, 0, 512);
+    numeric("target-delay", QMetaType::Double, 0, 1000, 10, 0, 5.0);
+    numeric("target-spl", QMetaType::Double, 0, 200, 10, 0, 100.0);
+    numeric("smoothing-oct-fraction", QMetaType::Int, 1, 48, 1, 0, 3);
+    numeric("window-parameter", QMetaType::Double, 0, 1, 1000, 0, 0.5);
+    for (const char *tag : {"active", "phase-inversion", "low-pass-only", "use-optimizer"})
+        flag(tag);
+    d->createTreeItemDescription("fir", "fir", TreeItemDescription::floatVectorType());
+
+    d->connectTreeItemProperties("configuration", "device", 1, 1);
+    d->connectTreeItemProperties("device", "samplerate", 0, 1);
+    d->connectTreeItemProperties("device", "output", 1, 4);
+    d->connectTreeItemProperties("output", "eq", 0, 12);
+    d->connectTreeItemProperties("output", "filter", 0, 4);
+    for (const char *tag :
+         {"delay", "delay-with-unit", "gain", "phase-inversion", "fir", "crossover-fir"})
+        d->connectTreeItemProperties("output", tag, 0, 1);
+    d->connectTreeItemProperties("delay-with-unit", "delay-num", 1, 1);
+    d->connectTreeItemProperties("delay-with-unit", "delay-unit", 1, 1);
+    for (const char *tag : {"eqtype", "frequency", "gain", "quality", "active"})
+        d->connectTreeItemProperties("eq", tag, 1, 1);
+    for (const char *tag : {"filtertype", "frequency", "characteristic", "order", "active"})
+        d->connectTreeItemProperties("filter", tag, 1, 1);
+    for (const char *tag : {"active",
+                            "low-pass-only",
+                            "target-delay",
+                            "taps",
+                            "smoothing-oct-fraction",
+                            "equalize-measurement",
+                            "target-spl",
+                            "ir-windowing",
+                            "use-optimizer"})
+        d->connectTreeItemProperties("crossover-fir", tag, 0, 1);
+    for (const char *tag :
+         {"characteristic", "order", "frequency", "window-parameter", "window-type"})
+        d->connectTreeItemProperties("crossover-fir", tag, 0, 2);
+    d->connectTreeItemProperties("crossover-fir", "eq", 0, 12);
+    return d;
+}
+
+// The full set of crossover-fir settings with the definitions' defaults.
+inline void addCrossoverFirSettings(Lzk::TreeItem *crossoverFir)
+{
+    for (const char *tag : {"active",
+                            "low-pass-only",
+                            "target-delay",
+                            "taps",
+                            "smoothing-oct-fraction",
+                            "equalize-measurement",
+                            "target-spl",
+                            "ir-windowing",
+                            "use-optimizer"})
+        crossoverFir->createChild(QString::fromUtf8(tag));
+    for (const char *tag :
+         {"characteristic", "order", "frequency", "window-parameter", "window-type"})
+        crossoverFir->resizeChildArray(QString::fromUtf8(tag), 2);
+}
+
+// An EQ child of the item with the given settings.
+inline Lzk::TreeItem *addEq(Lzk::TreeItem *parent,
+                            int eqtype,
+                            double frequencyHz,
+                            double gainDb,
+                            double quality,
+                            bool active)
+{
+    Lzk::TreeItem *eq = parent->createChild(u"eq");
+    eq->setChildData(u"eqtype", eqtype);
+    eq->setChildData(u"frequency", frequencyHz);
+    eq->setChildData(u"gain", gainDb);
+    eq->setChildData(u"quality", quality);
+    eq->setChildData(u"active", active);
+    return eq;
+}
+
+// A crossover filter child of the item.
+inline Lzk::TreeItem *addFilter(Lzk::TreeItem *parent,
+                                int filtertype,
+                                double frequencyHz,
+                                int characteristic,
+                                int order,
+                                bool active)
+{
+    Lzk::TreeItem *filter = parent->createChild(u"filter");
+    filter->setChildData(u"filtertype", filtertype);
+    filter->setChildData(u"frequency", frequencyHz);
+    filter->setChildData(u"characteristic", characteristic);
+    filter->setChildData(u"order", order);
+    filter->setChildData(u"active", active);
+    return filter;
+}

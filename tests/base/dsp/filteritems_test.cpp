@@ -1,0 +1,103 @@
+#include "dsppresetdescription.h"
+
+#include <base/core/treeitemerror.h>
+#include <base/dsp/filteritems.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Lzk;
+
+namespace {
+
+// An item whose children of the given tags hold plain integers, so that any stored value,
+// also one outside an enumeration, can be put in.
+struct IntChildren
+{
+    explicit IntChildren(const QStringList &tags)
+        : parent(QStringLiteral("Item"), QStringLiteral("item"), QMetaType::Void)
+    {
+        for (const QString &tag : tags) {
+            children.push_back(std::make_unique<TreeItemDescription>(tag, tag, QMetaType::Int));
+            parent.addChildItem(children.back().get(), 2, 2);
+        }
+        item = std::make_unique<TreeItem>(&parent, true, nullptr);
+    }
+
+    TreeItemDescription parent;
+    std::vector<std::unique_ptr<TreeItemDescription>> children;
+    std::unique_ptr<TreeItem> item;
+};
+
+} // namespace
+
+TEST(FilterItems, enumerationReadersCheckTheirRange)
+{
+    IntChildren fixture({"filtertype", "ir-windowing", "window-type"});
+    const TreeItem &item = *fixture.item;
+    const struct Case
+    {
+        const char *tag;
+        int maximum;
+        std::function<int(int)> read;
+    } cases[] = {
+        {"filtertype", 1, [&item](int i) { return int(readFilterType(item, i)); }},
+        {"ir-windowing", 2, [&item](int i) { return int(readIrWindowing(item, i)); }},
+        {"window-type", 1, [&item](int i) { return int(readWindowType(item, i)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag);
+        const QString tag = QString::fromUtf8(c.tag);
+        for (int value = 0; value <= c.maximum; ++value) {
+            item.child(tag, 1)->setData(value);
+            EXPECT_EQ(c.read(1), value);
+        }
+        for (const int bad : {c.maximum + 1, -1}) {
+            item.child(tag, 0)->setData(bad);
+            try {
+                c.read(0);
+                ADD_FAILURE() << "no exception for " << bad;
+            } catch (const TreeItemDataOutOfRange &e) {
+                EXPECT_EQ(e.message(),
+                          QStringLiteral("Illegal value %1 on item of tag %2").arg(bad).arg(tag));
+            }
+        }
+        EXPECT_THROW(c.read(2), ChildNotFoundError);
+    }
+}
+
+TEST(FilterItems, writeBiquadParamExtRoundTrips)
+{
+    const auto description = makeDspPresetDescription();
+    DPreset preset(description.get());
+    TreeItem *output = preset.deviceItem()->child(u"output", 0);
+    TreeItem *eq = addEq(output, 0, 100.0, 0.0, 0.7, false);
+
+    writeBiquadParamExtToItem({BiquadParam{2500.5, Eqtype::HighShelf12, 1.25, -4.5}, true}, eq);
+    EXPECT_EQ(readEqtype(*eq, 0), Eqtype::HighShelf12);
+    EXPECT_DOUBLE_EQ(eq->childData(u"frequency", 0).toDouble(), 2500.5);
+    EXPECT_DOUBLE_EQ(eq->childData(u"gain", 0).toDouble(), -4.5);
+    EXPECT_DOUBLE_EQ(eq->childData(u"quality", 0).toDouble(), 1.25);
+    EXPECT_TRUE(eq->childData(u"active", 0).toBool());
+}
+
+TEST(FilterItems, writeBiquadParamExtStopsAtMissingChild)
+{
+    TreeItemDescription eqDescription(QStringLiteral("Eq"), QStringLiteral("eq"), QMetaType::Void);
+    TreeItemDescription eqtype(QStringLiteral("eqtype"), QStringLiteral("eqtype"), QMetaType::Int);
+    TreeItemDescription frequency(
+        QStringLiteral("frequency"), QStringLiteral("frequency"), QMetaType::Double);
+    TreeItemDescription quality(
+        QStringLiteral("quality"), QStringLiteral("quality"), QMetaType::Double);
+    for (const TreeItemDescription *child : {&eqtype, &frequency, &quality})
+        eqDescription.addChildItem(child, 1, 1);
+    TreeItem eq(&eqDescription, true, nullptr);
+
+    EXPECT_THROW(writeBiquadParamExtToItem({BiquadParam{250.0, Eqtype::Bell, 2.0, 3.0}, true}, &eq),
+                 ChildNotFoundError);
+    // Written up to the missing "gain", not beyond.
+    EXPECT_EQ(eq.childData(u"eqtype", 0).toInt(), int(Eqtype::Bell));
+    EXPECT_DOUBLE_EQ(eq.childData(u"frequency", 0).toDouble(), 250.0);
+    EXPECT_DOUBLE_EQ(eq.childData(u"quality", 0).toDouble(), 0.0);
+}
