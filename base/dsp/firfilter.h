@@ -2,13 +2,20 @@
 
 #include "filter.h"
 
+#include <armadillo>
+
 #include <atomic>
 #include <complex>
+#include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace Lzk {
 
+class FastFirFactory;
 class FftBuffer;
+struct AutoEqConfig;
 
 // Single-precision FIR coefficients as a device runs them, with their response on the
 // filter's grid, the window the design applied (for display only) and the latency the
@@ -46,6 +53,49 @@ public:
     double estimateDelay_smp() const;
     // Largest magnitude of the response.
     float passbandGain() const;
+
+    // Design from filters, coefficients and magnitude curves (firdesign.cpp). Every factory
+    // throws std::domain_error rather than return a filter with a non-finite coefficient.
+
+    // Linear phase: the sampled response, centred on tap taps / 2 under a Tukey window.
+    static std::unique_ptr<FirFilter> fromFilter(const Filter &filter, std::size_t taps);
+    // The product of the filters' responses on the first filter's grid. Throws
+    // std::out_of_range without filters or when a filter has fewer values than its grid.
+    static std::unique_ptr<FirFilter>
+    fromSeries(const std::vector<const Filter *> &filters, std::size_t taps, bool invert);
+    // As above on the factory's grid and FFT buffer; the factory serves one design at a time.
+    static std::unique_ptr<FirFilter> fromSeries(const FastFirFactory *factory,
+                                                 const std::vector<const Filter *> &filters,
+                                                 std::size_t taps,
+                                                 bool invert);
+    static std::unique_ptr<FirFilter> fromFirCoeffs(const std::vector<float> &coeffs,
+                                                    const SamplingMetaData &grid,
+                                                    PhaseCharacteristic phase,
+                                                    const std::vector<float> &window);
+    // A unit impulse of taps coefficients; std::out_of_range for 0 taps.
+    static std::unique_ptr<FirFilter> buildBypass(std::size_t taps, const SamplingMetaData &grid);
+    // Minimum phase with the curve's magnitude normalised to its mean between 750 and
+    // 1500 Hz. The curve has one magnitude per bin of curveGrid.
+    static std::unique_ptr<FirFilter> fromModelCurveMinPhase(const std::vector<double> &magnitudes,
+                                                             const SamplingMetaData &curveGrid,
+                                                             std::size_t taps,
+                                                             const SamplingMetaData &filterGrid);
+    // Minimum-phase correction of a measured magnitude response towards the configuration's
+    // target. Throws std::out_of_range when the 750 .. 1500 Hz band holds no bin and
+    // std::domain_error when the response has no energy there.
+    static std::unique_ptr<FirFilter> fromAutoEq(const std::vector<float> &magnitudes,
+                                                 const SamplingMetaData &measurementGrid,
+                                                 const AutoEqConfig &config,
+                                                 std::size_t taps,
+                                                 const SamplingMetaData &filterGrid);
+    // window[i] * ifft(spectrum)[i] / g for i below the window length, where g is the mean
+    // magnitude of the bins in [band.first, band.second) Hz, or 1 when band.first <= 0. The
+    // spectrum is two-sided (N bins) with the angular step of grid. Throws std::out_of_range
+    // for a band without bins and std::domain_error when g is not positive and finite.
+    static arma::fvec computeCoeffs(const arma::cx_vec &spectrum,
+                                    const SamplingMetaData &grid,
+                                    const arma::fvec &window,
+                                    std::pair<double, double> band);
 
     // Turns on the debug dumps of the FIR design; set before designs start.
     static void setDebugFlag(bool on) { s_debug.store(on, std::memory_order_relaxed); }
