@@ -7,8 +7,11 @@
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
 
+#include <QList>
+
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace Lzk {
 
@@ -118,6 +121,30 @@ void writeIirFilterToItem(const IirFilter *filter, TreeItem *filterItem)
     filterItem->setChildData(u"characteristic", static_cast<int>(filter->characteristic()));
     filterItem->setChildData(u"frequency", filter->frequency());
     filterItem->setChildData(u"active", true);
+}
+
+std::unique_ptr<FirFilter> buildFirFilterFromCoeffsItem(const TreeItem *coeffsItem,
+                                                        const SamplingMetaData &meta,
+                                                        FirFilter::PhaseCharacteristic phase)
+{
+    const QList<float> stored = coeffsItem->value().value<QList<float>>();
+    if (stored.isEmpty())
+        return FirFilter::buildBypass(1, meta);
+    const std::vector<float> coeffs(stored.crbegin(), stored.crend());
+    return FirFilter::fromFirCoeffs(coeffs, meta, phase, {});
+}
+
+void setItemCoeffsFromFirFilter(const FirFilter *filter, TreeItem *coeffsItem)
+{
+    QList<float> stored;
+    if (filter) {
+        const std::vector<float> &coeffs = filter->getFirCoeffs();
+        // The bypass keeps its empty list, which the device images and files already know.
+        const bool isUnitImpulse = coeffs.size() == 1 && coeffs.front() == 1.0f;
+        if (!isUnitImpulse)
+            stored = QList<float>(coeffs.crbegin(), coeffs.crend());
+    }
+    coeffsItem->setData(QVariant::fromValue(stored));
 }
 
 } // namespace Lzk

@@ -2,6 +2,7 @@
 
 #include "biquadfilter.h"
 #include "filter.h"
+#include "firfilter.h"
 #include "iirfilter.h"
 
 #include <memory>
@@ -33,9 +34,18 @@ std::unique_ptr<GainDelayPhaseFilter> buildGainDelayPhaseFilterFromItem(const Tr
 // polarity, in a chain on the 48 kHz standard grid.
 std::unique_ptr<SerialFilter> buildFilterForChannel(const TreeItem *channelItem, double samplerate);
 
+// A FIR from a coefficient item, which stores the taps last first; an empty list gives the
+// one-tap bypass on meta.
+std::unique_ptr<FirFilter> buildFirFilterFromCoeffsItem(const TreeItem *coeffsItem,
+                                                        const SamplingMetaData &meta,
+                                                        FirFilter::PhaseCharacteristic phase);
 // Writers; each sets its children one after the other, so a missing child throws at that
 // child with the ones before it already written.
 void writeBiquadFilterToItem(const BiquadFilter *filter, TreeItem *eqItem);
 void writeIirFilterToItem(const IirFilter *filter, TreeItem *filterItem);
+// Stores the taps last first. A null filter, one without taps and the one-tap unit impulse
+// store the empty list, which reads back as that bypass; any other single tap is stored, so
+// that it reads back as itself.
+void setItemCoeffsFromFirFilter(const FirFilter *filter, TreeItem *coeffsItem);
 
 } // namespace Lzk

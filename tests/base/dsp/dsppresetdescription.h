@@ -16,7 +16,23 @@
 //          crossover-fir (all 0..1);
 // crossover-fir > its settings (0.., so a test can leave any out; addCrossoverFirSettings
 //                 adds the full set) and eq (0..12).
-inline std::unique_ptr<Lzk::PresetDescription> makeDspPresetDescription()
+// The settings of a crossover-fir item, single ones and those for both sides.
+inline const char *const s_crossoverFirSingles[] = {"active",
+                                                    "low-pass-only",
+                                                    "target-delay",
+                                                    "taps",
+                                                    "smoothing-oct-fraction",
+                                                    "equalize-measurement",
+                                                    "target-spl",
+                                                    "ir-windowing",
+                                                    "use-optimizer"};
+inline const char *const s_crossoverFirPairs[]
+    = {"characteristic", "order", "frequency", "window-parameter", "window-type"};
+
+// With plainCharacteristic the "characteristic" items hold plain integers, so that values
+// outside the enumeration can be stored.
+inline std::unique_ptr<Lzk::PresetDescription> makeDspPresetDescription(bool plainCharacteristic
+                                                                        = false)
 {
     using Lzk::TreeItemDescription;
     auto d = std::make_unique<Lzk::PresetDescription>(nullptr);
@@ -71,10 +87,13 @@ inline std::unique_ptr<Lzk::PresetDescription> makeDspPresetDescription()
             "Allpass 12"},
            "Bell");
     listed("filtertype", enumType, {"Low Pass", "High Pass"}, "Low Pass");
-    listed("characteristic",
-           enumType,
-           {"Critical", "Bessel", "Butterworth", "Linkwitz-Riley"},
-           "Bessel");
+    if (plainCharacteristic)
+        numeric("characteristic", QMetaType::Int, 0, 100, 1, 0, 1);
+    else
+        listed("characteristic",
+               enumType,
+               {"Critical", "Bessel", "Butterworth", "Linkwitz-Riley"},
+               "Bessel");
     QStringList orders;
     for (int i = 1; i <= 16; ++i)
         orders << QString::number(i);
@@ -111,18 +130,9 @@ inline std::unique_ptr<Lzk::PresetDescription> makeDspPresetDescription()
         d->connectTreeItemProperties("eq", tag, 1, 1);
     for (const char *tag : {"filtertype", "frequency", "characteristic", "order", "active"})
         d->connectTreeItemProperties("filter", tag, 1, 1);
-    for (const char *tag : {"active",
-                            "low-pass-only",
-                            "target-delay",
-                            "taps",
-                            "smoothing-oct-fraction",
-                            "equalize-measurement",
-                            "target-spl",
-                            "ir-windowing",
-                            "use-optimizer"})
+    for (const char *tag : s_crossoverFirSingles)
         d->connectTreeItemProperties("crossover-fir", tag, 0, 1);
-    for (const char *tag :
-         {"characteristic", "order", "frequency", "window-parameter", "window-type"})
+    for (const char *tag : s_crossoverFirPairs)
         d->connectTreeItemProperties("crossover-fir", tag, 0, 2);
     d->connectTreeItemProperties("crossover-fir", "eq", 0, 12);
     return d;
@@ -131,18 +141,9 @@ inline std::unique_ptr<Lzk::PresetDescription> makeDspPresetDescription()
 // The full set of crossover-fir settings with the definitions' defaults.
 inline void addCrossoverFirSettings(Lzk::TreeItem *crossoverFir)
 {
-    for (const char *tag : {"active",
-                            "low-pass-only",
-                            "target-delay",
-                            "taps",
-                            "smoothing-oct-fraction",
-                            "equalize-measurement",
-                            "target-spl",
-                            "ir-windowing",
-                            "use-optimizer"})
+    for (const char *tag : s_crossoverFirSingles)
         crossoverFir->createChild(QString::fromUtf8(tag));
-    for (const char *tag :
-         {"characteristic", "order", "frequency", "window-parameter", "window-type"})
+    for (const char *tag : s_crossoverFirPairs)
         crossoverFir->resizeChildArray(QString::fromUtf8(tag), 2);
 }
 

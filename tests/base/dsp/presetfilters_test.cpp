@@ -256,3 +256,45 @@ TEST_F(PresetFiltersTest, writtenFiltersReadBackEqual)
     EXPECT_EQ(readIir->order(), 8);
     EXPECT_EQ(readIir->coeffs(), iir.coeffs());
 }
+
+TEST_F(PresetFiltersTest, firCoefficientsRoundTripThroughItem)
+{
+    const SamplingMetaData grid = SamplingMetaData::standard(48000.0);
+    TreeItem *item = output()->createChild(u"fir");
+    const struct Case
+    {
+        const char *name;
+        std::vector<float> taps;
+        QList<float> stored;
+        std::vector<float> readBack;
+    } cases[] = {
+        {"three taps", {1.0f, 2.0f, 3.0f}, {3.0f, 2.0f, 1.0f}, {1.0f, 2.0f, 3.0f}},
+        // A single tap other than the unit impulse must not turn into the bypass.
+        {"one tap", {0.5f}, {0.5f}, {0.5f}},
+        {"unit impulse", {1.0f}, {}, {1.0f}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto filter = FirFilter::fromFirCoeffs(
+            c.taps, grid, FirFilter::PhaseCharacteristic::LinearPhase, {});
+        setItemCoeffsFromFirFilter(filter.get(), item);
+        EXPECT_EQ(item->value().value<QList<float>>(), c.stored);
+        const auto read
+            = buildFirFilterFromCoeffsItem(item, grid, FirFilter::PhaseCharacteristic::LinearPhase);
+        EXPECT_EQ(read->getFirCoeffs(), c.readBack);
+        EXPECT_EQ(read->samplingMetaData(), grid);
+    }
+
+    item->setData(QVariant::fromValue(QList<float>{4.0f}));
+    setItemCoeffsFromFirFilter(nullptr, item);
+    EXPECT_TRUE(item->value().value<QList<float>>().isEmpty());
+
+    // The phase decides the latency of what is read.
+    item->setData(QVariant::fromValue(QList<float>{0.0f, 0.0f, 1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(buildFirFilterFromCoeffsItem(item, grid, FirFilter::PhaseCharacteristic::LinearPhase)
+                  ->latency(),
+              2);
+    EXPECT_EQ(buildFirFilterFromCoeffsItem(item, grid, FirFilter::PhaseCharacteristic::MinimumPhase)
+                  ->latency(),
+              0);
+}
