@@ -86,8 +86,7 @@ constexpr std::array<std::u16string_view, 256> s_tagByLevel = byLevel();
 constexpr auto byTag()
 {
     std::array<Pair, 55> sorted = s_pairs;
-    std::sort(
-        sorted.begin(), sorted.end(), [](const Pair &a, const Pair &b) { return a.tag < b.tag; });
+    std::sort(sorted.begin(), sorted.end(), [](const Pair &a, const Pair &b) { return a.tag < b.tag; });
     return sorted;
 }
 
@@ -97,12 +96,11 @@ constexpr std::array<Pair, 55> s_pairsByTag = byTag();
 
 V2LiveCmd::Level V2LiveCmd::levelByTag(const QString &tag)
 {
-    const std::u16string_view key(reinterpret_cast<const char16_t *>(tag.utf16()),
-                                  size_t(tag.size()));
-    const auto it = std::lower_bound(
-        s_pairsByTag.begin(), s_pairsByTag.end(), key, [](const Pair &p, std::u16string_view k) {
-            return p.tag < k;
-        });
+    const std::u16string_view key(reinterpret_cast<const char16_t *>(tag.utf16()), size_t(tag.size()));
+    const auto it = std::lower_bound(s_pairsByTag.begin(),
+                                     s_pairsByTag.end(),
+                                     key,
+                                     [](const Pair &p, std::u16string_view k) { return p.tag < k; });
     if (it == s_pairsByTag.end() || it->tag != key)
         return NoLevel;
     return it->level;
