@@ -76,36 +76,31 @@ void RoutingMatrix::copyStateFrom(const RoutingMatrix &other)
     m_table = other.m_table;
 }
 
+bool RoutingMatrix::announceIf(int i, int o, bool changed)
+{
+    if (changed)
+        emit entryChanged(i, o);
+    return changed;
+}
+
 bool RoutingMatrix::setGain(int i, int o, double gainDb)
 {
-    if (!item(i, o).setGain(gainDb))
-        return false;
-    emit entryChanged(i, o);
-    return true;
+    return announceIf(i, o, item(i, o).setGain(gainDb));
 }
 
 bool RoutingMatrix::setDelay(int i, int o, double delayS)
 {
-    if (!item(i, o).setDelay(delayS))
-        return false;
-    emit entryChanged(i, o);
-    return true;
+    return announceIf(i, o, item(i, o).setDelay(delayS));
 }
 
 bool RoutingMatrix::setOnOffState(int i, int o, bool on)
 {
-    if (!item(i, o).setOnOffState(on))
-        return false;
-    emit entryChanged(i, o);
-    return true;
+    return announceIf(i, o, item(i, o).setOnOffState(on));
 }
 
 bool RoutingMatrix::setExcludeFromDelay(int i, int o, bool exclude)
 {
-    if (!item(i, o).setExcludeFromDelay(exclude))
-        return false;
-    emit entryChanged(i, o);
-    return true;
+    return announceIf(i, o, item(i, o).setExcludeFromDelay(exclude));
 }
 
 bool RoutingMatrix::setData(

@@ -72,6 +72,7 @@ signals:
 
 private:
     RoutingItem &item(int i, int o) { return m_table[i][o]; }
+    bool announceIf(int i, int o, bool changed);
 
     QList<QList<RoutingItem>> m_table; // rows are inputs
 };
