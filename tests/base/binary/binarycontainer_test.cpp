@@ -1,3 +1,4 @@
+#include "messageof.h"
 #include "testfamily.h"
 
 #include <base/binary/binaryerrors.h>
@@ -19,16 +20,6 @@ QByteArray zeros(qsizetype n)
 void putLe32(QByteArray &bytes, int offset, quint32 value)
 {
     storeLe(bytes.data() + offset, value);
-}
-
-template <typename F> QString failureOf(F &&f)
-{
-    try {
-        f();
-    } catch (const TreeImportFailure &e) {
-        return e.message();
-    }
-    return QStringLiteral("(no failure)");
 }
 
 } // namespace
@@ -54,7 +45,8 @@ TEST(GenericBinaryFile, headerNeedsSixtyBytes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.size);
         const GenericBinaryFile file(zeros(c.size));
-        EXPECT_EQ(failureOf([&] { file.fileBlock(); }), QString::fromLatin1(c.message));
+        EXPECT_EQ(messageOf<TreeImportFailure>([&] { file.fileBlock(); }),
+                  QString::fromLatin1(c.message));
     }
 }
 
@@ -109,7 +101,7 @@ TEST(StructWrapperBase, boundsOfElementsAndArrays)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(failureOf(c.access), c.expected);
+        EXPECT_EQ(messageOf<TreeImportFailure>(c.access), c.expected);
     }
 }
 
@@ -119,11 +111,12 @@ TEST(StructWrapperBase, recordMustFitWholeBeforeAnyFieldIsRead)
     QByteArray bytes = zeros(96);
     putLe32(bytes, tFile::offDeviceBlock, 90);
     const TestFile file(bytes);
-    EXPECT_EQ(failureOf([&] { file.deviceBlock(); }),
+    EXPECT_EQ(messageOf<TreeImportFailure>([&] { file.deviceBlock(); }),
               QStringLiteral("pointer<tTestDevice> out of bounds"));
     putLe32(bytes, tFile::offDeviceBlock, 84);
     const TestFile fits(bytes);
-    EXPECT_EQ(failureOf([&] { fits.deviceBlock(); }), QStringLiteral("(no failure)"));
+    EXPECT_EQ(messageOf<TreeImportFailure>([&] { fits.deviceBlock(); }),
+              QStringLiteral("(no failure)"));
 }
 
 TEST(ExtendedBinaryFile, freshImageCarriesHeaderAndPositions)
@@ -165,15 +158,17 @@ TEST(FileBlock, validatePointersWantsAllThreeBlocksInRange)
     const FileBlock h = file.fileBlock();
     const QString failure = QStringLiteral("Found erroneous pointers in struct tFile.");
     // Every family writes group position 0, which fails.
-    EXPECT_EQ(failureOf([&] { h.validatePointers(int(file.size())); }), failure);
+    EXPECT_EQ(messageOf<TreeImportFailure>([&] { h.validatePointers(int(file.size())); }), failure);
 
     QByteArray bytes = file.bytes();
     putLe32(bytes, tFile::offGroupBlock, 100);
     const GenericBinaryFile withGroup(bytes);
-    EXPECT_EQ(failureOf([&] { withGroup.fileBlock().validatePointers(int(bytes.size())); }),
+    EXPECT_EQ(messageOf<TreeImportFailure>(
+                  [&] { withGroup.fileBlock().validatePointers(int(bytes.size())); }),
               QStringLiteral("(no failure)"));
-    EXPECT_EQ(failureOf([&] { withGroup.fileBlock().validatePointers(100); }), failure);
-    EXPECT_EQ(failureOf([&] { withGroup.fileBlock().validatePointers(100000); }),
+    EXPECT_EQ(messageOf<TreeImportFailure>([&] { withGroup.fileBlock().validatePointers(100); }),
+              failure);
+    EXPECT_EQ(messageOf<TreeImportFailure>([&] { withGroup.fileBlock().validatePointers(100000); }),
               QStringLiteral("(no failure)"));
     const FileBlock g = withGroup.fileBlock();
     EXPECT_TRUE(g.isInRange(g.rawRecord() + 60, 61));
@@ -201,7 +196,7 @@ TEST(NameFromFixedBuffer, demandsTerminationInsideTheField)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.field.toHex().toStdString());
         if (!c.expected) {
-            EXPECT_EQ(failureOf([&] {
+            EXPECT_EQ(messageOf<TreeImportFailure>([&] {
                           nameFromFixedBuffer(c.field.constData(), int(c.field.size()), c.demand);
                       }),
                       QStringLiteral("Name misses 0 termination"));

@@ -1,4 +1,5 @@
 #include "binarylogcapture.h"
+#include "messageof.h"
 #include "testfamily.h"
 
 #include <base/binary/binaryconverter.h>
@@ -28,16 +29,6 @@ QByteArray headerWithType(int presetTypeId)
     QByteArray image(60, '\0');
     storeLe<qint32>(image.data() + tFile::offPresetTypeId, presetTypeId);
     return image;
-}
-
-template <typename E, typename F> QString messageOf(F &&f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.message();
-    }
-    return QStringLiteral("(no failure)");
 }
 
 class BinaryConverterTest : public ::testing::Test

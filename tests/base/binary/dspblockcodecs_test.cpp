@@ -1,4 +1,5 @@
 #include "binarylogcapture.h"
+#include "messageof.h"
 
 #include <base/binary/binaryerrors.h>
 #include <base/binary/binarymapperbase.h>
@@ -44,16 +45,17 @@ std::unique_ptr<PresetDescription> makeBlockDescription()
         item->setMaximum(hi);
         item->setDefaultValue(def);
     };
-    for (const char *tag : {"configuration",
-                            "device",
-                            "eq",
-                            "filter",
-                            "rmslimiter",
-                            "peaklimiter",
-                            "limiter",
-                            "band-peaklimiter",
-                            "band-rmslimiter",
-                            "compressor"})
+    const char *const blocks[] = {"eq",
+                                  "filter",
+                                  "rmslimiter",
+                                  "peaklimiter",
+                                  "limiter",
+                                  "band-peaklimiter",
+                                  "band-rmslimiter",
+                                  "compressor"};
+    for (const char *tag : {"configuration", "device"})
+        d->createTreeItemDescription(tag, tag, QMetaType::Void);
+    for (const char *tag : blocks)
         d->createTreeItemDescription(tag, tag, QMetaType::Void);
     number("frequency", QMetaType::Double, 2, 0, 10, 24000, 1000.0);
     number("gain", QMetaType::Double, 10, 800, -30, 15, 0.0);
@@ -85,14 +87,7 @@ std::unique_ptr<PresetDescription> makeBlockDescription()
     d->createTreeItemDescription("comment", "comment", QMetaType::QString);
 
     d->connectTreeItemProperties("configuration", "device", 1, 1);
-    for (const char *block : {"eq",
-                              "filter",
-                              "rmslimiter",
-                              "peaklimiter",
-                              "limiter",
-                              "band-peaklimiter",
-                              "band-rmslimiter",
-                              "compressor"})
+    for (const char *block : blocks)
         d->connectTreeItemProperties("device", block, 1, 3);
     auto children = [&](const char *parent, std::initializer_list<const char *> tags) {
         for (const char *tag : tags)
@@ -146,16 +141,6 @@ protected:
     std::unique_ptr<PresetDescription> description = makeBlockDescription();
     DPreset preset{description.get()};
 };
-
-template <typename E, typename F> QString messageOf(F &&f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.message();
-    }
-    return QStringLiteral("(no failure)");
-}
 
 } // namespace
 
