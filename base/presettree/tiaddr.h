@@ -57,6 +57,9 @@ public:
 
     TIAddr() = default;
     TIAddr(std::initializer_list<Element> elements);
+    explicit TIAddr(QList<Level> levels)
+        : m_levels(std::move(levels))
+    {}
 
     qsizetype size() const { return m_levels.size(); }
     bool isEmpty() const { return m_levels.isEmpty(); }

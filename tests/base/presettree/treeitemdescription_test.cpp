@@ -1,3 +1,5 @@
+#include "logcapture.h"
+
 #include <base/core/logging.h>
 #include <base/core/treeitemerror.h>
 #include <base/presettree/treeitemdescription.h>
@@ -13,44 +15,6 @@
 using namespace Lzk;
 
 namespace {
-
-// Collects what the preset tree logs, with debug output switched on.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_lines.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("zk.base.presettree.debug=true"));
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        QLoggingCategory::setFilterRules(QString());
-    }
-
-    bool contains(const QString &text) const
-    {
-        for (const QString &line : std::as_const(s_lines)) {
-            if (line.contains(text))
-                return true;
-        }
-        return false;
-    }
-    const QStringList &lines() const { return s_lines; }
-    void clear() { s_lines.clear(); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        static const char *const levels[] = {"debug", "warning", "critical", "fatal", "info"};
-        s_lines.append(QString::fromLatin1(levels[type]) + u' ' + message);
-    }
-
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 std::unique_ptr<TreeItemDescription> numberItem(int type, double factor = 1.0, double offset = 0.0)
 {
