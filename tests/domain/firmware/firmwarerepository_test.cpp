@@ -43,11 +43,9 @@ TEST_F(FirmwareIndexByType, readsNamesWithTypeIdAndVersion)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromUtf8(c.name);
-        QTemporaryDir dir;
-        writeFile(dir.filePath(name));
-
+        const auto dir = folderWithFile(name);
         MessageCapture capture;
-        const FirmwareRepository index(dir.path(), c.acceptFwu);
+        const FirmwareRepository index(dir->path(), c.acceptFwu);
         const QStringList criticals = messagesOf(capture, QtCriticalMsg);
         if (c.critical)
             EXPECT_EQ(criticals, QStringList{c.critical->arg(name)});
@@ -57,7 +55,7 @@ TEST_F(FirmwareIndexByType, readsNamesWithTypeIdAndVersion)
         const Lzk::DeviceData device = makeDevice(1, c.type, 0);
         if (c.type != 0) {
             EXPECT_EQ(index.versionNumber(device), c.version);
-            EXPECT_EQ(index.filename(device), QDir(dir.path()).absoluteFilePath(name));
+            EXPECT_EQ(index.filename(device), QDir(dir->path()).absoluteFilePath(name));
         } else {
             EXPECT_EQ(index.versionNumber(makeDevice(1, 130, 0)), FirmwareVersionNumber());
             EXPECT_TRUE(index.filename(makeDevice(1, 130, 0)).isNull());

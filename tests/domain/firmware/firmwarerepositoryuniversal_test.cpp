@@ -66,11 +66,9 @@ TEST_F(FirmwareIndex, readsFirmwareAndBootloaderNames)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromUtf8(c.name);
-        QTemporaryDir dir;
-        writeFile(dir.filePath(name));
-
+        const auto dir = folderWithFile(name);
         MessageCapture capture;
-        const FirmwareRepositoryUniversal index(dir.path(), QString());
+        const FirmwareRepositoryUniversal index(dir->path(), QString());
         const QStringList warnings = messagesOf(capture, QtWarningMsg);
         if (c.warning) {
             ASSERT_EQ(warnings.size(), 1);
@@ -85,7 +83,7 @@ TEST_F(FirmwareIndex, readsFirmwareAndBootloaderNames)
         if (c.vendor != 0) {
             const Lzk::DeviceData device = makeDevice(c.vendor, 1, c.variant - 1);
             EXPECT_EQ(index.versionNumber(device), c.version);
-            EXPECT_EQ(index.filename(device), QDir(dir.path()).absoluteFilePath(name));
+            EXPECT_EQ(index.filename(device), QDir(dir->path()).absoluteFilePath(name));
         }
     }
 }

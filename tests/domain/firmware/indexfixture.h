@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <ostream>
 #include <tests/base/files/messagecapture.h>
 
@@ -39,6 +40,13 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
         file.write(content);
+    }
+    // A fresh folder that holds one empty file of the given name.
+    static std::unique_ptr<QTemporaryDir> folderWithFile(const QString &name)
+    {
+        auto dir = std::make_unique<QTemporaryDir>();
+        writeFile(dir->filePath(name));
+        return dir;
     }
     void addFirmwareFile(const QString &name, const QByteArray &content = {}) const
     {
