@@ -4,6 +4,7 @@
 #include <base/core/exception.h>
 #include <base/device/devicedata.h>
 #include <base/presettree/dpreset.h>
+#include <base/presettree/presetxmlwriter.h>
 
 namespace Lzk {
 
@@ -69,6 +70,12 @@ std::unique_ptr<DPreset> DeviceConfigRepo::createEmptyPresetUP(PresetTypeId pres
     auto preset = std::make_unique<DPreset>(describedOrThrow(presetTypeId));
     preset->setPresetTypeId(presetTypeId);
     return preset;
+}
+
+QByteArray DeviceConfigRepo::createEmptyXmlPreset(PresetTypeId presetTypeId) const
+{
+    const std::unique_ptr<DPreset> preset = createEmptyPresetUP(presetTypeId);
+    return PresetXmlWriter::presetToXml(preset.get());
 }
 
 bool DeviceConfigRepo::arePresetInfoFlagsSupported(const DeviceData &deviceData)

@@ -3,6 +3,7 @@
 #include <base/binary/abstractbinarymapperfactory.h>
 #include <base/device/deviceids.h>
 
+#include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <qqmlintegration.h>
@@ -45,6 +46,8 @@ public:
     // Both throw Exception for a preset type without description.
     DPreset *createEmptyPreset(PresetTypeId presetTypeId, QObject *parent) const;
     std::unique_ptr<DPreset> createEmptyPresetUP(PresetTypeId presetTypeId) const;
+    // The empty preset as preset XML.
+    QByteArray createEmptyXmlPreset(PresetTypeId presetTypeId) const;
     static bool arePresetInfoFlagsSupported(const DeviceData &deviceData);
     static PresetTypeId presetTypeId(const DPreset *preset);
     static DeviceTypeId deviceTypeId(const DeviceData &deviceData);

@@ -1,3 +1,5 @@
+#include "shippedrepotest.h"
+
 #include <base/binary/abstractpresetpreprocessor.h>
 #include <base/binary/presetbinaryfilemapperinterface.h>
 #include <base/binary/trivialpresetpreprocessor.h>
@@ -28,21 +30,9 @@ using Lzl::DCRUniversal;
 
 namespace {
 
-// Start-up is not free; one repository serves every test that only reads it.
-class ShippedRepo : public ::testing::Test
+class ShippedRepo : public ShippedRepoTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_repo
-            = new DCRUniversal(QDir(DCRUniversal::shippedFolder()), DCRUniversal::shippedFnams());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_repo;
-        s_repo = nullptr;
-    }
-
     static const PresetDescription *description(int presetType)
     {
         return s_repo->configByPresetTypeId(PresetTypeId{presetType});
@@ -51,8 +41,6 @@ protected:
     {
         return s_repo->createEmptyPresetUP(PresetTypeId{presetType});
     }
-
-    static inline DCRUniversal *s_repo = nullptr;
 };
 
 QStringList childTags(const TreeItem *item)
