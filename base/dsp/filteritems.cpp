@@ -32,14 +32,4 @@ WindowType readWindowType(const TreeItem &item, int index)
     return static_cast<WindowType>(checkedChild(item, QStringLiteral("window-type"), index, 1));
 }
 
-void writeBiquadParamExtToItem(const std::pair<BiquadParam, bool> &band, TreeItem *eqItem)
-{
-    const BiquadParam &param = band.first;
-    eqItem->setChildData(u"eqtype", static_cast<int>(param.type));
-    eqItem->setChildData(u"frequency", param.freq);
-    eqItem->setChildData(u"gain", param.gain);
-    eqItem->setChildData(u"quality", param.q);
-    eqItem->setChildData(u"active", band.second);
-}
-
 } // namespace Lzk

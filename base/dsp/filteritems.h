@@ -1,10 +1,6 @@
 #pragma once
 
-#include "biquadfilter.h"
-
 #include <base/device/deviceenums.h>
-
-#include <utility>
 
 namespace Lzk {
 
@@ -20,10 +16,5 @@ Filtertype readFilterType(const TreeItem &item, int index);
 IrWindowing readIrWindowing(const TreeItem &item, int index);
 // "window-type": 0 Tukey, 1 Planck.
 WindowType readWindowType(const TreeItem &item, int index);
-
-// Sets "eqtype", "frequency", "gain", "quality" and "active" of an EQ item, in this order,
-// each through setChildData; a missing child throws ChildNotFoundError and leaves the
-// children before it written.
-void writeBiquadParamExtToItem(const std::pair<BiquadParam, bool> &band, TreeItem *eqItem);
 
 } // namespace Lzk

@@ -1,11 +1,13 @@
-#include "dsppresetdescription.h"
-
 #include <base/core/treeitemerror.h>
 #include <base/dsp/filteritems.h>
+#include <base/presettree/treeitem.h>
+#include <base/presettree/treeitemdescription.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace Lzk;
 
@@ -65,39 +67,4 @@ TEST(FilterItems, enumerationReadersCheckTheirRange)
         }
         EXPECT_THROW(c.read(2), ChildNotFoundError);
     }
-}
-
-TEST(FilterItems, writeBiquadParamExtRoundTrips)
-{
-    const auto description = makeDspPresetDescription();
-    DPreset preset(description.get());
-    TreeItem *output = preset.deviceItem()->child(u"output", 0);
-    TreeItem *eq = addEq(output, 0, 100.0, 0.0, 0.7, false);
-
-    writeBiquadParamExtToItem({BiquadParam{2500.5, Eqtype::HighShelf12, 1.25, -4.5}, true}, eq);
-    EXPECT_EQ(readEqtype(*eq, 0), Eqtype::HighShelf12);
-    EXPECT_DOUBLE_EQ(eq->childData(u"frequency", 0).toDouble(), 2500.5);
-    EXPECT_DOUBLE_EQ(eq->childData(u"gain", 0).toDouble(), -4.5);
-    EXPECT_DOUBLE_EQ(eq->childData(u"quality", 0).toDouble(), 1.25);
-    EXPECT_TRUE(eq->childData(u"active", 0).toBool());
-}
-
-TEST(FilterItems, writeBiquadParamExtStopsAtMissingChild)
-{
-    TreeItemDescription eqDescription(QStringLiteral("Eq"), QStringLiteral("eq"), QMetaType::Void);
-    TreeItemDescription eqtype(QStringLiteral("eqtype"), QStringLiteral("eqtype"), QMetaType::Int);
-    TreeItemDescription frequency(
-        QStringLiteral("frequency"), QStringLiteral("frequency"), QMetaType::Double);
-    TreeItemDescription quality(
-        QStringLiteral("quality"), QStringLiteral("quality"), QMetaType::Double);
-    for (const TreeItemDescription *child : {&eqtype, &frequency, &quality})
-        eqDescription.addChildItem(child, 1, 1);
-    TreeItem eq(&eqDescription, true, nullptr);
-
-    EXPECT_THROW(writeBiquadParamExtToItem({BiquadParam{250.0, Eqtype::Bell, 2.0, 3.0}, true}, &eq),
-                 ChildNotFoundError);
-    // Written up to the missing "gain", not beyond.
-    EXPECT_EQ(eq.childData(u"eqtype", 0).toInt(), int(Eqtype::Bell));
-    EXPECT_DOUBLE_EQ(eq.childData(u"frequency", 0).toDouble(), 250.0);
-    EXPECT_DOUBLE_EQ(eq.childData(u"quality", 0).toDouble(), 0.0);
 }
