@@ -13,9 +13,11 @@
 
 namespace Lzk {
 
+class CrossoverTarget;
 class FastFirFactory;
 class FftBuffer;
 struct AutoEqConfig;
+struct CrossoverConfig;
 
 // Single-precision FIR coefficients as a device runs them, with their response on the
 // filter's grid, the window the design applied (for display only) and the latency the
@@ -96,6 +98,20 @@ public:
                                     const SamplingMetaData &grid,
                                     const arma::fvec &window,
                                     std::pair<double, double> band);
+
+    // Crossover design (crossoverdesign.cpp): the FIR of one output channel whose response,
+    // times the measurement when one is given and equalised, follows the target with the
+    // configured delay and level. Latency 0; the window used is kept as the window
+    // coefficients.
+    static std::unique_ptr<FirFilter>
+    buildCrossover(const std::vector<std::complex<float>> &measurement,
+                   const SamplingMetaData &measurementGrid,
+                   const CrossoverConfig &config,
+                   const CrossoverTarget &target,
+                   const SamplingMetaData &filterGrid);
+
+    // The impulse-response window of a crossover design; defined in crossoverconfig.h.
+    struct WindowBuilder;
 
     // Turns on the debug dumps of the FIR design; set before designs start.
     static void setDebugFlag(bool on) { s_debug.store(on, std::memory_order_relaxed); }
