@@ -138,11 +138,13 @@ inline std::unique_ptr<Lzk::PresetDescription> makeDspPresetDescription(bool pla
     return d;
 }
 
-// The full set of crossover-fir settings with the definitions' defaults.
+// Completes the crossover-fir settings with the definitions' defaults.
 inline void addCrossoverFirSettings(Lzk::TreeItem *crossoverFir)
 {
-    for (const char *tag : s_crossoverFirSingles)
-        crossoverFir->createChild(QString::fromUtf8(tag));
+    for (const char *tag : s_crossoverFirSingles) {
+        if (!crossoverFir->hasChild(QString::fromUtf8(tag)))
+            crossoverFir->createChild(QString::fromUtf8(tag));
+    }
     for (const char *tag : s_crossoverFirPairs)
         crossoverFir->resizeChildArray(QString::fromUtf8(tag), 2);
 }
