@@ -35,6 +35,10 @@ PresetDescriptionError::PresetDescriptionError(const QString &place, const QStri
     : Exception(QStringLiteral("PresetDescriptionError in %1: %2").arg(place, reason))
 {}
 
+PresetLoadFailed::PresetLoadFailed(const QString &source)
+    : Exception(QStringLiteral("Failed to load preset \"%1\".").arg(source))
+{}
+
 PresetSaveFailed::PresetSaveFailed(const QString &fileName)
     : Exception(QStringLiteral("Failed to save preset \"%1\".").arg(fileName))
 {}

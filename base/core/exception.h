@@ -42,6 +42,12 @@ public:
     PresetDescriptionError(const QString &place, const QString &reason);
 };
 
+class PresetLoadFailed : public Exception
+{
+public:
+    explicit PresetLoadFailed(const QString &source);
+};
+
 class PresetSaveFailed : public Exception
 {
 public:

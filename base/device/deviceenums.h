@@ -89,6 +89,25 @@ enum class Inputtype : int {
     DanteSum5678 = 39,
 };
 
+// Index in the value list of the preset's sample rate; devices store it in 8 bits.
+enum class Samplerate : unsigned char {
+    Sr44100 = 0,
+    Sr48000 = 1,
+    Sr88200 = 2,
+    Sr96000 = 3,
+    Sr176400 = 4,
+    Sr192000 = 5,
+};
+
+enum class XoverType : int {
+    Off = 0,
+    FirNoSpeakerCompensation = 1,
+    FirWithSpeakerCompensation = 2,
+    Iir = 3,
+    Custom = 4,
+    FirAutoLcpm = 5,
+};
+
 // "E::Eqtype(Bell)"; a value outside the table prints its number.
 QDebug operator<<(QDebug debug, Eqtype value);
 QDebug operator<<(QDebug debug, Filtertype value);

@@ -13,7 +13,7 @@ struct BiquadParam
 {
     double freq = 1000.0; // Hz
     Eqtype type = Eqtype::Bell;
-    double q = 0.7;
+    double q = 0.577315;
     double gain = 0.0; // dB
 
     friend bool operator==(const BiquadParam &, const BiquadParam &) = default;

@@ -15,6 +15,8 @@
 #include <memory>
 #include <utility>
 
+class QIODevice;
+
 namespace Lzk {
 
 class PresetContext;
@@ -30,6 +32,10 @@ class DPreset final : public QObject
     Q_OBJECT
 public:
     explicit DPreset(const PresetDescription *description, QObject *parent = nullptr);
+    // Then loadFile.
+    DPreset(const PresetDescription *description,
+            const QString &fileName,
+            QObject *parent = nullptr);
     // Clones the device item and the routing matrix; shares the context without forwarding
     // its changes (setContext does that).
     DPreset(const PresetDescription *description,
@@ -61,6 +67,12 @@ public:
     void switchPresetDescription(const PresetDescription *description, PresetTypeId presetTypeId);
     void replaceDeviceItem(std::unique_ptr<TreeItem> item);
     void initRoutingMatrix();
+
+    // Preset XML. Loading throws PresetLoadFailed, keeping what was read before the failure;
+    // saving throws PresetSaveFailed and leaves an existing file whole.
+    void loadFile(const QString &fileName);
+    void readDataFromBuffer(QIODevice *device);
+    void saveFile(const QString &fileName) const;
 
     // Throws ChildNotFoundError at the first missing level.
     TreeItem *itemForAddress(const TIAddr &address) const;

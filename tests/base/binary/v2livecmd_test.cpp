@@ -14,10 +14,19 @@ TEST(V2LiveCmd, knownLevels)
         int level;
     };
     const Case cases[] = {
-        {u"input", 1}, {u"gain", 4}, {u"delay", 10}, {u"matrix", 16}, {u"stereo-link", 47},
-        {u"bypass-delay", 49}, {u"analog-gain", 53}, {u"delay192", 56},
+        {u"input", 1},
+        {u"gain", 4},
+        {u"delay", 10},
+        {u"matrix", 16},
+        {u"stereo-link", 47},
+        {u"bypass-delay", 49},
+        {u"analog-gain", 53},
+        {u"delay192", 56},
         // case-sensitive, unknown and empty tags have no level
-        {u"Gain", 0}, {u"device", 0}, {u"", 0}, {u"delay1920", 0},
+        {u"Gain", 0},
+        {u"device", 0},
+        {u"", 0},
+        {u"delay1920", 0},
     };
     for (const Case &c : cases) {
         const QString tag = QString::fromUtf16(c.tag);

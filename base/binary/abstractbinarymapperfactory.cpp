@@ -1,0 +1,9 @@
+#include "abstractbinarymapperfactory.h"
+
+#include "presetbinaryfilemapperinterface.h"
+
+namespace Lzk {
+
+AbstractBinaryMapperFactory::~AbstractBinaryMapperFactory() = default;
+
+} // namespace Lzk

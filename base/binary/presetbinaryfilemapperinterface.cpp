@@ -1,0 +1,7 @@
+#include "presetbinaryfilemapperinterface.h"
+
+namespace Lzk {
+
+PresetBinaryFileMapperInterface::~PresetBinaryFileMapperInterface() = default;
+
+} // namespace Lzk

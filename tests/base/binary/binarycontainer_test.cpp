@@ -1,0 +1,223 @@
+#include "messageof.h"
+#include "testfamily.h"
+
+#include <base/binary/binaryerrors.h>
+#include <base/binary/dsprecords.h>
+#include <base/binary/genericbinaryfile.h>
+#include <base/binary/partialcrc.h>
+
+#include <gtest/gtest.h>
+
+using namespace Lzk;
+
+namespace {
+
+QByteArray zeros(qsizetype n)
+{
+    return QByteArray(n, '\0');
+}
+
+void putLe32(QByteArray &bytes, int offset, quint32 value)
+{
+    storeLe(bytes.data() + offset, value);
+}
+
+} // namespace
+
+TEST(PartialCrc, ccittFalseCheckValue)
+{
+    EXPECT_EQ(crc16CcittFalse(QByteArrayView("123456789")), 0x29B1);
+    EXPECT_EQ(crc16CcittFalse(QByteArrayView()), 0xFFFF);
+}
+
+TEST(GenericBinaryFile, headerNeedsSixtyBytes)
+{
+    struct Case
+    {
+        qsizetype size;
+        const char *message;
+    };
+    const Case cases[] = {
+        {0, "Filesize too small (0, expected >60)"},
+        {59, "Filesize too small (59, expected >60)"},
+        {60, "(no failure)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        const GenericBinaryFile file(zeros(c.size));
+        EXPECT_EQ(messageOf<TreeImportFailure>([&] { file.fileBlock(); }),
+                  QString::fromLatin1(c.message));
+    }
+}
+
+TEST(FileBlock, positionsResolveAgainstBaseAddress)
+{
+    QByteArray bytes = zeros(80);
+    putLe32(bytes, tFile::offBaseAddress, 0x1000);
+    putLe32(bytes, tFile::offDeviceBlock, 0x103C);
+    GenericBinaryFile file(bytes);
+    const FileBlock header = file.fileBlock();
+    EXPECT_EQ(header.deviceBlockPointer() - header.rawRecord(), 60);
+    EXPECT_EQ(header.zeroBasedAddress(0x1010), 0x10u);
+}
+
+TEST(StructWrapperBase, boundsOfElementsAndArrays)
+{
+    // 100 bytes, base address 0x100: positions 0x100 .. 0x163 lie in the image.
+    QByteArray bytes = zeros(100);
+    putLe32(bytes, tFile::offBaseAddress, 0x100);
+    GenericBinaryFile file(bytes);
+    const FileBlock h = file.fileBlock();
+    const QString outOfBounds = QStringLiteral("pointer<unsigned short> out of bounds");
+    const QString arrayOutOfBounds = QStringLiteral("arrayPointer<float> out of bounds");
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> access;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"element ends at image end", [&] { h.pointer<quint16>(0x100 + 98, 0); }, "(no failure)"},
+        {"element one byte past", [&] { h.pointer<quint16>(0x100 + 99, 0); }, outOfBounds},
+        {"index walks past the end", [&] { h.pointer<quint16>(0x100 + 60, 20); }, outOfBounds},
+        {"negative index", [&] { h.pointer<quint16>(0x100 + 60, -1); }, outOfBounds},
+        {"position below base address", [&] { h.pointer<quint16>(0xFF, 0); }, outOfBounds},
+        {"position far beyond", [&] { h.pointer<quint16>(0xFFFFFFFF, 0); }, outOfBounds},
+        {"huge index",
+         [&] { h.pointer<quint16>(0x100, std::numeric_limits<int>::max()); },
+         outOfBounds},
+        {"array ends at image end", [&] { h.arrayPointer<float>(0x100 + 60, 10); }, "(no failure)"},
+        {"empty array at image end",
+         [&] { h.arrayPointer<float>(0x100 + 100, 0); },
+         "(no failure)"},
+        {"array one element too long",
+         [&] { h.arrayPointer<float>(0x100 + 60, 11); },
+         arrayOutOfBounds},
+        {"negative count", [&] { h.arrayPointer<float>(0x100 + 60, -1); }, arrayOutOfBounds},
+        {"huge count",
+         [&] { h.arrayPointer<float>(0x100, std::numeric_limits<int>::max()); },
+         arrayOutOfBounds},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(messageOf<TreeImportFailure>(c.access), c.expected);
+    }
+}
+
+TEST(StructWrapperBase, recordMustFitWholeBeforeAnyFieldIsRead)
+{
+    // The device record (12 bytes) would start at 90 of 96 bytes.
+    QByteArray bytes = zeros(96);
+    putLe32(bytes, tFile::offDeviceBlock, 90);
+    const TestFile file(bytes);
+    EXPECT_EQ(messageOf<TreeImportFailure>([&] { file.deviceBlock(); }),
+              QStringLiteral("pointer<tTestDevice> out of bounds"));
+    putLe32(bytes, tFile::offDeviceBlock, 84);
+    const TestFile fits(bytes);
+    EXPECT_EQ(messageOf<TreeImportFailure>([&] { fits.deviceBlock(); }),
+              QStringLiteral("(no failure)"));
+}
+
+TEST(ExtendedBinaryFile, freshImageCarriesHeaderAndPositions)
+{
+    const auto description = makeSmallDescription();
+    const TestSchemer schemer(*description, true);
+    const TestFile file(schemer);
+    const FileBlock h = file.fileBlock();
+    EXPECT_EQ(file.size(), qsizetype(schemer.size()));
+    EXPECT_EQ(h.baseAddress(), 0u);
+    EXPECT_EQ(h.size(), schemer.size() - 60);
+    EXPECT_EQ(h.fileVersion(), 1u);
+    EXPECT_EQ(h.firmwareVersion(), 0u);
+    EXPECT_EQ(h.deviceBlockPosition(), 60u);
+    EXPECT_EQ(h.nameBlockPosition(), 72u);
+    EXPECT_EQ(h.groupBlockPosition(), 0u);
+    EXPECT_EQ(h.flags(), 0);
+    EXPECT_EQ(h.partialCrc(), 0);
+    const int counts[] = {h.nBiquadsInput(),
+                          h.nBiquadsOutput(),
+                          h.nLimiterInput(),
+                          h.nLimiterOutput(),
+                          h.nInputs(),
+                          h.nOutputs(),
+                          h.nUnits(),
+                          h.nHardwareoutputs()};
+    EXPECT_EQ(std::vector<int>(std::begin(counts), std::end(counts)),
+              (std::vector<int>{3, 5, 6, 7, 0, 4, 1, 2}));
+    // The device view's init wrote the family's positions.
+    const QByteArray bytes = file.bytes();
+    EXPECT_EQ(loadLe<quint32>(bytes.constData() + 60), 72u);
+    EXPECT_EQ(loadLe<quint32>(bytes.constData() + 64), 96u);
+}
+
+TEST(FileBlock, validatePointersWantsAllThreeBlocksInRange)
+{
+    const auto description = makeSmallDescription();
+    const TestFile file{TestSchemer(*description, true)};
+    const FileBlock h = file.fileBlock();
+    const QString failure = QStringLiteral("Found erroneous pointers in struct tFile.");
+    // Every family writes group position 0, which fails.
+    EXPECT_EQ(messageOf<TreeImportFailure>([&] { h.validatePointers(int(file.size())); }), failure);
+
+    QByteArray bytes = file.bytes();
+    putLe32(bytes, tFile::offGroupBlock, 100);
+    const GenericBinaryFile withGroup(bytes);
+    EXPECT_EQ(messageOf<TreeImportFailure>(
+                  [&] { withGroup.fileBlock().validatePointers(int(bytes.size())); }),
+              QStringLiteral("(no failure)"));
+    EXPECT_EQ(messageOf<TreeImportFailure>([&] { withGroup.fileBlock().validatePointers(100); }),
+              failure);
+    EXPECT_EQ(messageOf<TreeImportFailure>([&] { withGroup.fileBlock().validatePointers(100000); }),
+              QStringLiteral("(no failure)"));
+    const FileBlock g = withGroup.fileBlock();
+    EXPECT_TRUE(g.isInRange(g.rawRecord() + 60, 61));
+    EXPECT_FALSE(g.isInRange(g.rawRecord() + 59, 100));
+    EXPECT_FALSE(g.isInRange(g.rawRecord() + 61, 61));
+}
+
+TEST(NameFromFixedBuffer, demandsTerminationInsideTheField)
+{
+    struct Case
+    {
+        QByteArray field;
+        bool demand;
+        const char *expected; // null: refused
+    };
+    const QByteArray full(24, 'x');
+    const Case cases[] = {
+        {QByteArray("ABC").leftJustified(24, '\0'), true, "ABC"},
+        {full, true, nullptr},
+        {full, false, "xxxxxxxxxxxxxxxxxxxxxxxx"},
+        {QByteArray(24, '\0'), true, ""},
+        {QByteArray(), true, nullptr},
+        {QByteArray(), false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field.toHex().toStdString());
+        if (!c.expected) {
+            EXPECT_EQ(messageOf<TreeImportFailure>([&] {
+                          nameFromFixedBuffer(c.field.constData(), int(c.field.size()), c.demand);
+                      }),
+                      QStringLiteral("Name misses 0 termination"));
+        } else {
+            EXPECT_EQ(nameFromFixedBuffer(c.field.constData(), int(c.field.size()), c.demand),
+                      QByteArray(c.expected));
+        }
+    }
+}
+
+TEST(DspRecords, packedLittleEndianLayout)
+{
+    const tBiquad biquad{0x01020304, 0xC410, 0x0506, 0x0708, 0};
+    QByteArray bytes(12, '\x55');
+    biquad.store(bytes.data());
+    EXPECT_EQ(bytes.toHex(), QByteArray("0403020110c4060508070000"));
+    EXPECT_EQ(tBiquad::load(bytes.constData()), biquad);
+
+    const tFilter filter{0x0102, 3, 0, 1, 2, 5, 0x07};
+    QByteArray filterBytes(8, '\0');
+    filter.store(filterBytes.data());
+    EXPECT_EQ(filterBytes.toHex(), QByteArray("0201030001020507"));
+    EXPECT_EQ(tFilter::load(filterBytes.constData()), filter);
+}
