@@ -1,4 +1,4 @@
-#include "../config/shippedrepotest.h"
+#include <tests/domain/config/shippedrepotest.h>
 
 #include <base/binary/daglobal/daglobalspecs.h>
 #include <base/binary/daglobal/ovixnames.h>
