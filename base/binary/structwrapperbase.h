@@ -1,6 +1,6 @@
 #pragma once
 
-#include "littleendian.h"
+#include <base/core/littleendian.h>
 
 #include <QString>
 #include <QtGlobal>

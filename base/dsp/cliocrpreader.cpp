@@ -2,7 +2,7 @@
 
 #include "binaryinput.h"
 #include "fftbuffer.h"
-#include "littleendian.h"
+#include <base/core/littleendian.h>
 
 #include <array>
 #include <cmath>
@@ -34,13 +34,13 @@ ClioCrpReader::ClioCrpReader(const std::string &path)
     m_stream.ignore(DataOffset - HeaderOffset - std::streamoff(HeaderSize));
 
     CrpHeader header;
-    header.unused1 = LittleEndian::read<std::uint32_t>(bytes.data());
-    header.chirpSize = LittleEndian::read<std::uint32_t>(bytes.data() + 4);
-    header.samplingRate = LittleEndian::read<std::uint32_t>(bytes.data() + 8);
-    header.windowType = LittleEndian::read<std::uint8_t>(bytes.data() + 12);
-    header.windowStart = LittleEndian::read<std::uint32_t>(bytes.data() + 13);
-    header.windowEnd = LittleEndian::read<std::uint32_t>(bytes.data() + 17);
-    header.unused2 = LittleEndian::read<std::uint16_t>(bytes.data() + 21);
+    header.unused1 = loadLe<std::uint32_t>(bytes.data());
+    header.chirpSize = loadLe<std::uint32_t>(bytes.data() + 4);
+    header.samplingRate = loadLe<std::uint32_t>(bytes.data() + 8);
+    header.windowType = loadLe<std::uint8_t>(bytes.data() + 12);
+    header.windowStart = loadLe<std::uint32_t>(bytes.data() + 13);
+    header.windowEnd = loadLe<std::uint32_t>(bytes.data() + 17);
+    header.unused2 = loadLe<std::uint16_t>(bytes.data() + 21);
 
     if (header.samplingRate <= 31999)
         throw ClioCrpReadError("Failed to read CLIO CRP header: "
@@ -119,7 +119,7 @@ std::vector<std::complex<float>> ClioCrpReader::readNextChannel()
         throw ClioCrpReadError("Failed to read CLIO CRP data.");
     std::vector<float> samples(size);
     for (std::size_t i = 0; i < size; ++i)
-        samples[i] = LittleEndian::read<float>(bytes.data() + 4 * i);
+        samples[i] = loadLe<float>(bytes.data() + 4 * i);
 
     const std::vector<float> w = window(samples);
     arma::fvec windowed(size);

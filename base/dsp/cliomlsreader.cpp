@@ -1,7 +1,7 @@
 #include "cliomlsreader.h"
 
 #include "binaryinput.h"
-#include "littleendian.h"
+#include <base/core/littleendian.h>
 
 #include <array>
 
@@ -38,8 +38,8 @@ ClioMlsReader::ClioMlsReader(const std::string &path)
     m_stream.read(fields.data(), fields.size());
     m_stream.ignore(DataOffset - FieldsOffset - std::streamoff(FieldsSize));
 
-    const auto version = LittleEndian::read<std::uint32_t>(versionBytes.data());
-    const auto size = LittleEndian::read<std::uint32_t>(fields.data() + SizeField);
+    const auto version = loadLe<std::uint32_t>(versionBytes.data());
+    const auto size = loadLe<std::uint32_t>(fields.data() + SizeField);
     if (size < 16 || size % 2 != 0 || size > MaxSize)
         throw ClioMlsReadError("Failed to read CLIO MLS header: " + std::to_string(size)
                                + " is not a valid size");
@@ -49,13 +49,13 @@ ClioMlsReader::ClioMlsReader(const std::string &path)
 
     std::uint32_t rate = 0;
     if (version <= 626) {
-        rate = LittleEndian::read<std::uint16_t>(fields.data() + Rate16Field);
+        rate = loadLe<std::uint16_t>(fields.data() + Rate16Field);
         if (rate <= 31999)
             throw ClioMlsReadError("Failed to read CLIO MLS header: " + std::to_string(rate)
                                    + " is not a valid sampling rate. Version RelBackComp="
                                    + std::to_string(version));
     } else if (version == 627) {
-        rate = LittleEndian::read<std::uint32_t>(fields.data() + Rate32Field);
+        rate = loadLe<std::uint32_t>(fields.data() + Rate32Field);
         if (rate <= 31999)
             throw ClioMlsReadError("Failed to read CLIO MLS header: " + std::to_string(rate)
                                    + " is not a valid sampling rate");
@@ -85,8 +85,8 @@ std::vector<std::complex<float>> ClioMlsReader::readNextChannel()
 
     std::vector<std::complex<float>> channel(n);
     for (std::size_t i = 0; i < n; ++i)
-        channel[i] = {LittleEndian::read<float>(real.data() + 4 * i),
-                      LittleEndian::read<float>(imag.data() + 4 * i)};
+        channel[i] = {loadLe<float>(real.data() + 4 * i),
+                      loadLe<float>(imag.data() + 4 * i)};
     return channel;
 }
 

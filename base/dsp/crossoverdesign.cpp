@@ -139,14 +139,14 @@ arma::fvec computeOptimizedCoeffs(const arma::cx_vec &desired,
                          + 1000.0 * arma::accu(weight % delayError));
     };
 
-    NelderMeadParams params;
-    params.xTolerance = 1e-4;
-    params.fTolerance = 1e-4;
-    params.maxIterationsPerDimension = 200;
-    params.maxEvaluationsPerDimension = 200;
-    params.relativeSteps = true;
-    params.absoluteStep = 0.00025;
-    params.relativeStep = 0.05;
+    // Relative steps from x = 0: every initial step is the absolute 0.00025.
+    const NelderMeadParams params{.xTolerance = 1e-4,
+                                  .fTolerance = 1e-4,
+                                  .maxIterationsPerDimension = 200,
+                                  .maxEvaluationsPerDimension = 200,
+                                  .relativeSteps = true,
+                                  .absoluteStep = 0.00025,
+                                  .relativeStep = 0.05};
     const NelderMeadResult best = nelderMeadMinimize(
         cost, arma::vec(legendreTerms, arma::fill::zeros), params, [](int, double, double) {});
     return arma::fvec(candidate(best.x));

@@ -1,7 +1,7 @@
 #include "mlssafrqreader.h"
 
 #include "binaryinput.h"
-#include "littleendian.h"
+#include <base/core/littleendian.h>
 
 #include <array>
 #include <cmath>
@@ -22,10 +22,10 @@ MlssaFrqReader::MlssaFrqReader(const std::string &path)
     if (!m_stream.read(header.data(), header.size()))
         throw MlssaReadError("Failed to read MLSSA FRQ header.");
 
-    if (LittleEndian::read<std::int32_t>(header.data()) != IdentificationTag)
+    if (loadLe<std::int32_t>(header.data()) != IdentificationTag)
         throw MlssaReadError("Wrong IdentificationTag.");
-    const auto stepKHz = LittleEndian::read<float>(header.data() + 4);
-    const auto points = LittleEndian::read<std::int32_t>(header.data() + 8);
+    const auto stepKHz = loadLe<float>(header.data() + 4);
+    const auto points = loadLe<std::int32_t>(header.data() + 8);
     // A single point has no frequency axis; NaN and infinite steps are no steps.
     if (!(stepKHz > 0.0f) || !std::isfinite(stepKHz) || points < 2)
         throw MlssaReadError("Failed to read MLSSA FRQ header.");
@@ -52,8 +52,8 @@ std::vector<std::complex<float>> MlssaFrqReader::readNextChannel()
         throw MlssaReadError("Failed to read MLSSA FRQ data.");
     std::vector<std::complex<float>> channel(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const float re = LittleEndian::read<float>(bytes.data() + 8 * i);
-        const float im = LittleEndian::read<float>(bytes.data() + 8 * i + 4);
+        const float re = loadLe<float>(bytes.data() + 8 * i);
+        const float im = loadLe<float>(bytes.data() + 8 * i + 4);
         channel[i] = {re * 0.001f, im * 0.001f};
     }
     return channel;

@@ -1,7 +1,7 @@
 #include "spkreader.h"
 
 #include "binaryinput.h"
-#include "littleendian.h"
+#include <base/core/littleendian.h>
 #include "spkwriter.h"
 
 #include <array>
@@ -31,7 +31,7 @@ bool readFloats(std::istream &in, std::size_t count, std::vector<float> &out)
         if (!in.read(bytes.data(), std::streamsize(bytes.size())))
             return false;
         for (std::size_t i = 0; i < take; ++i)
-            out.push_back(LittleEndian::read<float>(bytes.data() + 4 * i));
+            out.push_back(loadLe<float>(bytes.data() + 4 * i));
     }
     return true;
 }
@@ -57,10 +57,10 @@ void SpkReader::readHeader()
     std::array<char, 15> fields{};
     m_stream->read(fields.data(), fields.size());
     m_stream->seekg(SpkWriter::HeaderSize);
-    const auto n = LittleEndian::read<std::int32_t>(fields.data());
+    const auto n = loadLe<std::int32_t>(fields.data());
     if (!*m_stream || n < 0 || n > std::int32_t(SpkWriter::MaxPoints))
         throw SpkReadError("Could not read spk header.");
-    m_meta = SamplingMetaData(LittleEndian::read<double>(fields.data() + 4), std::uint64_t(n));
+    m_meta = SamplingMetaData(loadLe<double>(fields.data() + 4), std::uint64_t(n));
     m_channels = static_cast<unsigned char>(fields[14]);
 }
 

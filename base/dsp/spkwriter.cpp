@@ -1,6 +1,6 @@
 #include "spkwriter.h"
 
-#include "littleendian.h"
+#include <base/core/littleendian.h>
 
 #include <array>
 #include <fstream>
@@ -56,8 +56,8 @@ SpkWriter::SpkWriter(std::shared_ptr<std::ostream> stream,
                             + std::to_string(origHeader.size()) + " bytes.");
     std::string header = origHeader;
     header[14] = char(channels);
-    const auto n = LittleEndian::read<std::uint32_t>(header.data());
-    const auto rate = LittleEndian::read<double>(header.data() + 4);
+    const auto n = loadLe<std::uint32_t>(header.data());
+    const auto rate = loadLe<double>(header.data() + 4);
     m_meta = SamplingMetaData(rate, n);
     m_stream->write(header.data(), std::streamsize(header.size()));
     check("Failed writing SPK header.");
@@ -66,16 +66,16 @@ SpkWriter::SpkWriter(std::shared_ptr<std::ostream> stream,
 void SpkWriter::writeDefaultHeader(unsigned char channels)
 {
     std::array<char, HeaderSize> header{};
-    LittleEndian::write(header.data(), std::uint32_t(m_meta.n));
-    LittleEndian::write(header.data() + 4, m_meta.f);
+    storeLe(header.data(), std::uint32_t(m_meta.n));
+    storeLe(header.data() + 4, m_meta.f);
     header[14] = char(channels);
     header[16] = 1;
     header[27] = 1;
     header[28] = 1;
-    LittleEndian::write(header.data() + 31, 1.0);
-    LittleEndian::write(header.data() + 135, 100.0);
-    LittleEndian::write(header.data() + 143, 100.0);
-    LittleEndian::write(header.data() + 151, 1.0);
+    storeLe(header.data() + 31, 1.0);
+    storeLe(header.data() + 135, 100.0);
+    storeLe(header.data() + 143, 100.0);
+    storeLe(header.data() + 151, 1.0);
     m_stream->write(header.data(), header.size());
     check("Failed writing default SPK header.");
 }
@@ -88,8 +88,8 @@ void SpkWriter::write(const std::vector<std::complex<float>> &channel)
                                 + " values for " + std::to_string(n) + " points");
     std::vector<char> bytes(8 * n);
     for (std::size_t i = 0; i < n; ++i) {
-        LittleEndian::write(bytes.data() + 4 * i, channel[i].real());
-        LittleEndian::write(bytes.data() + 4 * (n + i), channel[i].imag());
+        storeLe(bytes.data() + 4 * i, channel[i].real());
+        storeLe(bytes.data() + 4 * (n + i), channel[i].imag());
     }
     m_stream->write(bytes.data(), std::streamsize(bytes.size()));
     check("Failed writing SPK data.");

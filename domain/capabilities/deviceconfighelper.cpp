@@ -5,8 +5,11 @@
 #include <base/binary/daglobal/daglobalspecs.h>
 #include <base/binary/daglobal/ovixnames.h>
 #include <base/binary/zpr/zprfirmware.h>
+#include <base/binary/zpr/zprnames.h>
+#include <base/config/deviceconfigrepo.h>
 #include <base/device/devicedata.h>
 #include <base/device/devicespecmini.h>
+#include <base/presettree/presetdescription.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -112,6 +115,18 @@ bool isConversionPossible(DeviceTypeId from, DeviceTypeId to)
     return developerPresetIdByDeviceId(from) == developerPresetIdByDeviceId(to);
 }
 
+const Lzk::PresetDescription *developerDescriptionByDeviceId(const Lzk::DeviceConfigRepo &repo,
+                                                             DeviceTypeId type)
+{
+    return repo.configByPresetTypeId(developerPresetIdByDeviceId(type));
+}
+
+const Lzk::PresetDescription *zudDescriptionByDeviceId(const Lzk::DeviceConfigRepo &repo,
+                                                       DeviceTypeId type)
+{
+    return repo.configByPresetTypeId(zudPresetIdByDeviceId(type));
+}
+
 bool hasHwVersions(DeviceTypeId type)
 {
     return isZprHardware(type);
@@ -170,6 +185,17 @@ QRegularExpression deviceNameRegExpForDti(DeviceTypeId type)
     return Lzk::toInt(type) == 176 ? Lzk::Ovix::DeviceNameRegExp : defaultDeviceName;
 }
 
+QRegularExpression presetNameRegExpForDti(DeviceTypeId type)
+{
+    if (is154(type))
+        return Lzk::PresetDescription::DefaultPresetNameRegExp;
+    if (Lzk::toInt(type) == 176)
+        return Lzk::Ovix::PresetNameRegExp;
+    if (isDeveloper6500Type(type))
+        return Zpr::PresetNameRegExp;
+    return Lzk::PresetDescription::DefaultPresetNameRegExp;
+}
+
 bool usesLongSerial(const Lzk::DeviceData &device)
 {
     return Lzk::toInt(device.vendorId()) == 4;
@@ -187,6 +213,11 @@ PresetStructure presetStructure(const Lzk::DeviceData &device)
     if (isReadingUserPresetsBroken(device))
         return PresetStructure::NoUserPresets;
     return presetStructureForDti(device.typeId());
+}
+
+QRegularExpression presetNameRegExpForDevice(const Lzk::DeviceData &device)
+{
+    return presetNameRegExpForDti(device.typeId());
 }
 
 bool hasEditableLimiters(const Lzk::DeviceData &device)

@@ -10,7 +10,9 @@
 #include <optional>
 
 namespace Lzk {
+class DeviceConfigRepo;
 class DeviceData;
+class PresetDescription;
 struct DeviceSpecMini;
 } // namespace Lzk
 
@@ -40,6 +42,11 @@ Lzk::PresetTypeId developerPresetIdByDeviceId(Lzk::DeviceTypeId type);
 Lzk::PresetTypeId zudPresetIdByDeviceId(Lzk::DeviceTypeId type);
 // Two types without a developer preset type convert too.
 bool isConversionPossible(Lzk::DeviceTypeId from, Lzk::DeviceTypeId to);
+// Null when the repository does not describe the type's preset type.
+const Lzk::PresetDescription *developerDescriptionByDeviceId(const Lzk::DeviceConfigRepo &repo,
+                                                             Lzk::DeviceTypeId type);
+const Lzk::PresetDescription *zudDescriptionByDeviceId(const Lzk::DeviceConfigRepo &repo,
+                                                       Lzk::DeviceTypeId type);
 bool hasHwVersions(Lzk::DeviceTypeId type);
 bool isZprHardware(Lzk::DeviceTypeId type);
 bool usesZprHardwareFeatures(Lzk::DeviceTypeId type);
@@ -50,11 +57,13 @@ bool hasAmp2PresetScheme(Lzk::DeviceTypeId type);
 bool hasDspAmpAmpPresets(Lzk::DeviceTypeId type);
 PresetStructure presetStructureForDti(Lzk::DeviceTypeId type);
 QRegularExpression deviceNameRegExpForDti(Lzk::DeviceTypeId type);
+QRegularExpression presetNameRegExpForDti(Lzk::DeviceTypeId type);
 
 // By device data
 bool usesLongSerial(const Lzk::DeviceData &device);
 bool isReadingUserPresetsBroken(const Lzk::DeviceData &device);
 PresetStructure presetStructure(const Lzk::DeviceData &device);
+QRegularExpression presetNameRegExpForDevice(const Lzk::DeviceData &device);
 bool hasEditableLimiters(const Lzk::DeviceData &device);
 bool hasV2FWU(const Lzk::DeviceData &device);
 bool hasLiveModeStereoLinkCmd(const Lzk::DeviceData &device);

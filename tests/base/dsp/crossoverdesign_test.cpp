@@ -1,3 +1,5 @@
+#include "designtesthelpers.h"
+
 #include <base/dsp/crossoverconfig.h>
 #include <base/dsp/crossovertarget.h>
 #include <base/dsp/filter.h>
@@ -17,21 +19,11 @@
 #include <vector>
 
 using namespace Lzk;
+using namespace Lzk::DesignTest;
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
-const SamplingMetaData grid48k = SamplingMetaData::standard(48000.0);
-
-double omegaOf(double frequencyHz)
-{
-    return 2.0 * pi * frequencyHz;
-}
-
-double levelDb(std::complex<double> value)
-{
-    return 20.0 * std::log10(std::abs(value));
-}
 
 class FunctionTarget final : public CrossoverTarget
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <base/dsp/littleendian.h>
+#include <base/core/littleendian.h>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ public:
     {
         if (m_bytes.size() < offset + sizeof(T))
             m_bytes.resize(offset + sizeof(T), '\0');
-        LittleEndian::write(m_bytes.data() + offset, value);
+        storeLe(m_bytes.data() + offset, value);
         return *this;
     }
 

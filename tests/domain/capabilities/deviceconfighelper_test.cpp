@@ -1,11 +1,14 @@
-#include <domain/capabilities/deviceconfighelper.h>
-#include <domain/capabilities/zudamp2s.h>
+#include <tests/domain/config/shippedrepotest.h>
 
 #include <base/binary/daglobal/daglobalspecs.h>
 #include <base/binary/daglobal/ovixnames.h>
 #include <base/binary/zpr/zprnames.h>
 #include <base/device/devicedata.h>
 #include <base/device/devicespecmini.h>
+#include <base/presettree/presetdescription.h>
+#include <base/presettree/treeitemdescription.h>
+#include <domain/capabilities/deviceconfighelper.h>
+#include <domain/capabilities/zudamp2s.h>
 
 #include <gtest/gtest.h>
 
@@ -236,25 +239,26 @@ TEST(DeviceConfigHelper, namePatterns)
         bool defaultDevice;
         bool ovixPreset;
         bool zprPreset;
+        bool defaultPreset;
     };
     const QString a22(22, QLatin1Char('a'));
     const QString a31(31, QLatin1Char('a'));
     const QList<Row> rows = {
-        {QStringLiteral("Stage Left"), true, true, true, true},
-        {QStringLiteral("x"), true, true, true, true},
-        {QString(), false, false, false, false},
-        {QStringLiteral(" lead"), false, false, false, false},
-        {QStringLiteral("trail "), false, false, false, false},
-        {QStringLiteral("A*B"), true, true, false, true},
-        {QStringLiteral("*"), true, true, false, true},
-        {QStringLiteral("B\u00fchne"), false, true, false, false},
-        {QStringLiteral("\u00c0"), false, true, false, false},
-        {QStringLiteral("\u0100"), false, false, false, false},
-        {QStringLiteral("tab\there"), false, false, false, false},
-        {a22, true, true, true, true},
-        {a22 + QLatin1Char('a'), true, true, false, false},
-        {a31, true, true, false, false},
-        {a31 + QLatin1Char('a'), false, false, false, false},
+        {QStringLiteral("Stage Left"), true, true, true, true, true},
+        {QStringLiteral("x"), true, true, true, true, true},
+        {QString(), false, false, false, false, false},
+        {QStringLiteral(" lead"), false, false, false, false, false},
+        {QStringLiteral("trail "), false, false, false, false, false},
+        {QStringLiteral("A*B"), true, true, false, true, true},
+        {QStringLiteral("*"), true, true, false, true, true},
+        {QStringLiteral("B\u00fchne"), false, true, false, false, true},
+        {QStringLiteral("\u00c0"), false, true, false, false, true},
+        {QStringLiteral("\u0100"), false, false, false, false, false},
+        {QStringLiteral("tab\there"), false, false, false, false, false},
+        {a22, true, true, true, true, true},
+        {a22 + QLatin1Char('a'), true, true, false, false, false},
+        {a31, true, true, false, false, false},
+        {a31 + QLatin1Char('a'), false, false, false, false, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name.toStdString());
@@ -262,6 +266,107 @@ TEST(DeviceConfigHelper, namePatterns)
         EXPECT_EQ(accepts(defaultDevice, row.name), row.defaultDevice);
         EXPECT_EQ(accepts(Lzk::Ovix::PresetNameRegExp, row.name), row.ovixPreset);
         EXPECT_EQ(accepts(Zpr::PresetNameRegExp, row.name), row.zprPreset);
+        EXPECT_EQ(accepts(Lzk::PresetDescription::DefaultPresetNameRegExp, row.name),
+                  row.defaultPreset);
+    }
+}
+
+TEST(DeviceConfigHelper, presetNamePatternByDeviceType)
+{
+    enum Pattern { Default, Ovix, Zpr };
+    const auto patternOf = [](Pattern pattern) {
+        switch (pattern) {
+        case Ovix:
+            return Lzk::Ovix::PresetNameRegExp;
+        case Zpr:
+            return Zpr::PresetNameRegExp;
+        case Default:
+            break;
+        }
+        return Lzk::PresetDescription::DefaultPresetNameRegExp;
+    };
+    struct Row {
+        int type;
+        Pattern pattern;
+    };
+    // 154 belongs to the 6500 group yet keeps the default; 176 alone has the Ovix rule.
+    const Row rows[] = {
+        {154, Default},
+        {176, Ovix},
+        {177, Default},
+        {65, Zpr},
+        {128, Zpr},
+        {133, Zpr},
+        {134, Default},
+        {137, Default},
+        {157, Zpr},
+        {158, Default},
+        {64, Default},
+        {257, Default},
+        {273, Default},
+        {0, Default},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.type);
+        const QRegularExpression expected = patternOf(row.pattern);
+        EXPECT_EQ(Dch::presetNameRegExpForDti(DeviceTypeId{row.type}), expected);
+        // The firmware plays no part.
+        EXPECT_EQ(Dch::presetNameRegExpForDevice(device(row.type, {0, 100, 0, 0})), expected);
+        EXPECT_EQ(Dch::presetNameRegExpForDevice(device(row.type, {1, 0, 3, 4})), expected);
+    }
+    EXPECT_FALSE(accepts(Dch::presetNameRegExpForDti(DeviceTypeId{176}), QStringLiteral("A*B")));
+    EXPECT_TRUE(
+        accepts(Dch::presetNameRegExpForDti(DeviceTypeId{177}), QStringLiteral("B\u00fchne")));
+    EXPECT_FALSE(
+        accepts(Dch::presetNameRegExpForDti(DeviceTypeId{128}), QStringLiteral("B\u00fchne")));
+}
+
+using DeviceConfigHelperDescriptions = ShippedRepoTest;
+
+TEST_F(DeviceConfigHelperDescriptions, descriptionsByDeviceTypeFromTheRepository)
+{
+    // Names of the root item types; null where the repository has no description.
+    struct Row {
+        int type;
+        const char *developer;
+        const char *zud;
+    };
+    const char *const user = "ZPR User Preset";
+    const Row rows[] = {
+        {64, "WBRN - preset format version 2", user},
+        {65, "ZPR generic", user},
+        {154, "ZPR generic", user},
+        {134, "KT2 FIR", user},
+        {176, "Speaker Crossover", "DSP Amp Global"},
+        {177, "Speaker Crossover", "DSP Amp Global"},
+        {257, "JX-Config", "JX-Config"},
+        {1025, "JX-Config", "JX-Config"},
+        {273, "JX-Core Preset", "JX-Core Preset"},
+        {72, nullptr, user}, // 2100 is not described
+        {66, nullptr, user}, // no developer preset type
+        {137, nullptr, user},
+        {1024, nullptr, user},
+    };
+    const auto rootName = [](const Lzk::PresetDescription *description) {
+        return description->itemDescriptionByXmlTag(description->rootTag())->name();
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.type);
+        const DeviceTypeId type{row.type};
+        const Lzk::PresetDescription *developer
+            = Dch::developerDescriptionByDeviceId(*s_repo, type);
+        const Lzk::PresetDescription *zud = Dch::zudDescriptionByDeviceId(*s_repo, type);
+        if (row.developer) {
+            ASSERT_NE(developer, nullptr);
+            EXPECT_EQ(rootName(developer), row.developer);
+            EXPECT_EQ(developer,
+                      s_repo->configByPresetTypeId(Dch::developerPresetIdByDeviceId(type)));
+        } else {
+            EXPECT_EQ(developer, nullptr);
+        }
+        ASSERT_NE(zud, nullptr);
+        EXPECT_EQ(rootName(zud), row.zud);
+        EXPECT_EQ(zud, s_repo->configByPresetTypeId(Dch::zudPresetIdByDeviceId(type)));
     }
 }
 

@@ -7,7 +7,7 @@
 
 namespace Lzk {
 
-// Packed image fields are read and written byte by byte in little-endian order, so neither
+// Packed file and image fields are read and written byte by byte in little-endian order, so neither
 // the host's byte order nor its alignment matters.
 template <typename T> T loadLe(const char *p)
 {
