@@ -148,7 +148,7 @@ void FftBuffer::rfftPadded(std::span<const float> samples,
         in = const_cast<float *>(samples.data());
     } else {
         const std::size_t used = std::min(samples.size(), m_length);
-        std::memcpy(m_samples, samples.data(), used * sizeof(float));
+        std::copy_n(samples.data(), used, m_samples); // no memcpy: data() may be null when empty
         std::fill(m_samples + used, m_samples + m_length, 0.0f);
     }
 

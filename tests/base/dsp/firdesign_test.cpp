@@ -441,3 +441,12 @@ TEST(FirDesign, autoEqRejectsResponseWithoutReferenceLevel)
     EXPECT_THROW(FirFilter::fromAutoEq({}, grid48k, AutoEqConfig(), 1024, grid48k),
                  std::invalid_argument);
 }
+
+TEST(FirDesign, emptyCoefficientListGivesSilentFilter)
+{
+    // The empty list reaches the transform with a null data pointer; it must be read as silence.
+    const auto filter = FirFilter::fromFirCoeffs(
+        {}, grid48k, FirFilter::PhaseCharacteristic::LinearPhase, {});
+    EXPECT_TRUE(filter->getFirCoeffs().empty());
+    EXPECT_EQ(filter->valueAt(omegaOf(1000.0)), std::complex<double>(0.0, 0.0));
+}
