@@ -2,6 +2,7 @@
 
 #include <base/core/treeitemerror.h>
 #include <base/dsp/presetfilters.h>
+#include <tests/testdata.h>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST_F(PresetFiltersTest, channelResponseMatchesFixture)
     EXPECT_EQ(chain->samplingMetaData(), SamplingMetaData::standard(48000.0));
     EXPECT_DOUBLE_EQ(chain->delayIntroduced(), 0.002);
 
-    QFile file(QStringLiteral(ZK_TEST_DATA_DIR "/channel_response.csv"));
+    QFile file(testDataDir() + QStringLiteral("/channel_response.csv"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QTextStream in(&file);
     in.readLine();

@@ -2,6 +2,7 @@
 #include <base/json/jsonarrwithpath.h>
 #include <base/json/jsonobjwithpath.h>
 #include <base/json/jsonpath.h>
+#include <tests/testdata.h>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@ using namespace Lzk;
 
 namespace {
 
-const QString dataDir = QStringLiteral(ZK_TEST_DATA_DIR);
 
 JsonObjWithPath doc(const char *json)
 {
@@ -54,28 +54,28 @@ TEST(JsonPath, text)
 
 TEST(JsonReaders, documentErrors)
 {
-    const QString missing = dataDir + QStringLiteral("/missing.json");
+    const QString missing = testDataDir() + QStringLiteral("/missing.json");
     EXPECT_EQ(errorOf([&] { JsonObjWithPath::fromFile(missing); }),
               jp(missing.toUtf8().constData(), "Failed to open config file"));
     EXPECT_THROW(JsonArrWithPath::fromFile(missing), ConfigFileNotFoundError);
 
-    EXPECT_EQ(errorOf([&] { JsonObjWithPath::fromFile(dataDir + QStringLiteral("/array.json")); }),
+    EXPECT_EQ(errorOf([&] { JsonObjWithPath::fromFile(testDataDir() + QStringLiteral("/array.json")); }),
               jp("::$", "File is not a JSON object."));
-    EXPECT_EQ(errorOf([&] { JsonArrWithPath::fromFile(dataDir + QStringLiteral("/object.json")); }),
+    EXPECT_EQ(errorOf([&] { JsonArrWithPath::fromFile(testDataDir() + QStringLiteral("/object.json")); }),
               jp("::$", "File is not a JSON array."));
     const QString syntax = errorOf([] { doc("{\"a\": }"); });
     EXPECT_TRUE(syntax.startsWith(jp("::$", "Failed parsing JSON:\n"))) << syntax.toStdString();
     EXPECT_GT(syntax.size(), jp("::$", "Failed parsing JSON:\n").size());
 
-    const JsonObjWithPath fromFile = JsonObjWithPath::fromFile(dataDir + "/object.json");
-    EXPECT_EQ(fromFile.path.toString(), dataDir + QStringLiteral("/object.json::$"));
+    const JsonObjWithPath fromFile = JsonObjWithPath::fromFile(testDataDir() + "/object.json");
+    EXPECT_EQ(fromFile.path.toString(), testDataDir() + QStringLiteral("/object.json::$"));
     const QList<JsonObjWithPath> amps = fromFile.parseArray("amps").asObjVector();
     ASSERT_EQ(amps.size(), 3);
-    EXPECT_EQ(amps[2].path.toString(), dataDir + QStringLiteral("/object.json::$.amps[2]"));
+    EXPECT_EQ(amps[2].path.toString(), testDataDir() + QStringLiteral("/object.json::$.amps[2]"));
     EXPECT_EQ(
         errorOf([&] { amps[2].parseString("name"); }),
-        jp((dataDir + "/object.json::$.amps[2].name").toUtf8().constData(), "Expected a string."));
-    EXPECT_EQ(JsonArrWithPath::fromFile(dataDir + "/array.json").asIntList(),
+        jp((testDataDir() + "/object.json::$.amps[2].name").toUtf8().constData(), "Expected a string."));
+    EXPECT_EQ(JsonArrWithPath::fromFile(testDataDir() + "/array.json").asIntList(),
               (QList<int>{1, 2, 3}));
 }
 
