@@ -1,24 +1,10 @@
 #include "tdevicedata.h"
 
-#include <QtEndian>
+#include <base/core/littleendian.h>
 
 #include <cstring>
 
 namespace Lzk {
-
-namespace {
-
-template <typename T> T readLe(const char *data, qsizetype offset)
-{
-    return qFromLittleEndian<T>(data + offset);
-}
-
-template <typename T> void writeLe(char *data, qsizetype offset, T value)
-{
-    qToLittleEndian<T>(value, data + offset);
-}
-
-} // namespace
 
 std::optional<tDeviceData> tDeviceData::fromBytes(QByteArrayView bytes)
 {
@@ -26,44 +12,44 @@ std::optional<tDeviceData> tDeviceData::fromBytes(QByteArrayView bytes)
         return std::nullopt;
     const char *d = bytes.data();
     tDeviceData r;
-    r.deviceTypeId = readLe<quint16>(d, 0);
-    r.subnetPrefixLength = readLe<quint8>(d, 2);
-    r.diagnosticState = readLe<quint8>(d, 3);
-    r.firmwareVersion = readLe<quint32>(d, 4);
-    r.serial = readLe<quint16>(d, 8);
-    r.genericFlags = readLe<quint16>(d, 10);
-    r.metaFlags = readLe<quint16>(d, 12);
-    r.gateway = readLe<quint32>(d, 14);
-    r.ip = readLe<quint32>(d, 18);
-    r.hardwareFeatures = readLe<quint32>(d, 22);
-    r.startupPreset = readLe<quint8>(d, 26);
-    r.nComponentsClaimed = readLe<quint8>(d, 27);
-    r.firmwareVariant = readLe<quint8>(d, 28);
+    r.deviceTypeId = loadLe<quint16>(d + 0);
+    r.subnetPrefixLength = loadLe<quint8>(d + 2);
+    r.diagnosticState = loadLe<quint8>(d + 3);
+    r.firmwareVersion = loadLe<quint32>(d + 4);
+    r.serial = loadLe<quint16>(d + 8);
+    r.genericFlags = loadLe<quint16>(d + 10);
+    r.metaFlags = loadLe<quint16>(d + 12);
+    r.gateway = loadLe<quint32>(d + 14);
+    r.ip = loadLe<quint32>(d + 18);
+    r.hardwareFeatures = loadLe<quint32>(d + 22);
+    r.startupPreset = loadLe<quint8>(d + 26);
+    r.nComponentsClaimed = loadLe<quint8>(d + 27);
+    r.firmwareVariant = loadLe<quint8>(d + 28);
     std::memcpy(r.reserved1.data(), d + 29, r.reserved1.size());
     std::memcpy(r.name.data(), d + 33, r.name.size());
-    r.vendorId = readLe<quint8>(d, 65);
+    r.vendorId = loadLe<quint8>(d + 65);
     std::memcpy(r.reserved2.data(), d + 66, r.reserved2.size());
     return r;
 }
 
 void tDeviceData::writeTo(char *d) const
 {
-    writeLe<quint16>(d, 0, deviceTypeId);
-    writeLe<quint8>(d, 2, subnetPrefixLength);
-    writeLe<quint8>(d, 3, diagnosticState);
-    writeLe<quint32>(d, 4, firmwareVersion);
-    writeLe<quint16>(d, 8, serial);
-    writeLe<quint16>(d, 10, genericFlags);
-    writeLe<quint16>(d, 12, metaFlags);
-    writeLe<quint32>(d, 14, gateway);
-    writeLe<quint32>(d, 18, ip);
-    writeLe<quint32>(d, 22, hardwareFeatures);
-    writeLe<quint8>(d, 26, startupPreset);
-    writeLe<quint8>(d, 27, nComponentsClaimed);
-    writeLe<quint8>(d, 28, firmwareVariant);
+    storeLe<quint16>(d + 0, deviceTypeId);
+    storeLe<quint8>(d + 2, subnetPrefixLength);
+    storeLe<quint8>(d + 3, diagnosticState);
+    storeLe<quint32>(d + 4, firmwareVersion);
+    storeLe<quint16>(d + 8, serial);
+    storeLe<quint16>(d + 10, genericFlags);
+    storeLe<quint16>(d + 12, metaFlags);
+    storeLe<quint32>(d + 14, gateway);
+    storeLe<quint32>(d + 18, ip);
+    storeLe<quint32>(d + 22, hardwareFeatures);
+    storeLe<quint8>(d + 26, startupPreset);
+    storeLe<quint8>(d + 27, nComponentsClaimed);
+    storeLe<quint8>(d + 28, firmwareVariant);
     std::memcpy(d + 29, reserved1.data(), reserved1.size());
     std::memcpy(d + 33, name.data(), name.size());
-    writeLe<quint8>(d, 65, vendorId);
+    storeLe<quint8>(d + 65, vendorId);
     std::memcpy(d + 66, reserved2.data(), reserved2.size());
 }
 
