@@ -2,7 +2,7 @@
 
 #include "binaryinput.h"
 #include "fftbuffer.h"
-#include <base/core/littleendian.h>
+#include <base/core/recordcodec.h>
 
 #include <array>
 #include <cmath>
@@ -13,7 +13,6 @@ namespace Lzk {
 namespace {
 
 constexpr std::streamoff HeaderOffset = 824;
-constexpr std::size_t HeaderSize = 23;
 constexpr std::streamoff DataOffset = 1110;
 
 } // namespace
@@ -28,19 +27,12 @@ ClioCrpReader::ClioCrpReader(const std::string &path)
     const std::uint64_t fileSize = BinaryInput::open<ClioCrpReadError>(
         m_stream, path, DataOffset, "Failed to read CLIO CRP header");
 
-    std::array<char, HeaderSize> bytes{};
+    std::array<char, CrpHeader::byteSize> bytes{};
     m_stream.seekg(HeaderOffset);
     m_stream.read(bytes.data(), bytes.size());
-    m_stream.ignore(DataOffset - HeaderOffset - std::streamoff(HeaderSize));
+    m_stream.ignore(DataOffset - HeaderOffset - std::streamoff(CrpHeader::byteSize));
 
-    CrpHeader header;
-    header.unused1 = loadLe<std::uint32_t>(bytes.data());
-    header.chirpSize = loadLe<std::uint32_t>(bytes.data() + 4);
-    header.samplingRate = loadLe<std::uint32_t>(bytes.data() + 8);
-    header.windowType = loadLe<std::uint8_t>(bytes.data() + 12);
-    header.windowStart = loadLe<std::uint32_t>(bytes.data() + 13);
-    header.windowEnd = loadLe<std::uint32_t>(bytes.data() + 17);
-    header.unused2 = loadLe<std::uint16_t>(bytes.data() + 21);
+    const CrpHeader header = loadRecord<CrpHeader>(bytes.data());
 
     if (header.samplingRate <= 31999)
         throw ClioCrpReadError("Failed to read CLIO CRP header: "

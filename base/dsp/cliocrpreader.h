@@ -25,6 +25,8 @@ public:
     // The 23-byte record at file offset 824.
     struct CrpHeader
     {
+        static constexpr std::ptrdiff_t byteSize = 23;
+
         std::uint32_t unused1 = 0;
         std::uint32_t chirpSize = 0;    // time samples, a non-zero multiple of 32
         std::uint32_t samplingRate = 0; // Hz
@@ -33,6 +35,16 @@ public:
         std::uint32_t windowEnd = 0;    // sample index, exclusive
         std::uint16_t unused2 = 0;
 
+        template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+        {
+            io(r.unused1,
+               r.chirpSize,
+               r.samplingRate,
+               r.windowType,
+               r.windowStart,
+               r.windowEnd,
+               r.unused2);
+        }
         SamplingMetaData meta() const;
     };
 

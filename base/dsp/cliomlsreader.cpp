@@ -1,7 +1,7 @@
 #include "cliomlsreader.h"
 
 #include "binaryinput.h"
-#include <base/core/littleendian.h>
+#include <base/core/recordcodec.h>
 
 #include <array>
 
@@ -11,12 +11,24 @@ namespace {
 
 constexpr std::streamoff VersionOffset = 28;
 constexpr std::streamoff FieldsOffset = 797;
-constexpr std::size_t FieldsSize = 37;
 constexpr std::streamoff DataOffset = 956;
-// Within the fields block at 797.
-constexpr std::size_t SizeField = 808 - 797;
-constexpr std::size_t Rate16Field = 812 - 797;
-constexpr std::size_t Rate32Field = 816 - 797;
+
+// The block of fields at file offset 797; older versions keep the rate in 16 bits.
+struct tMlsFields
+{
+    static constexpr qsizetype byteSize = 37;
+    std::array<quint8, 11> unknown1{};
+    std::uint32_t size = 0;
+    std::uint16_t rate16 = 0;
+    std::uint16_t unknown2 = 0;
+    std::uint32_t rate32 = 0;
+    std::array<quint8, 14> unknown3{};
+
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.unknown1, r.size, r.rate16, r.unknown2, r.rate32, r.unknown3);
+    }
+};
 
 std::string readState(const std::ios &stream)
 {
@@ -31,15 +43,16 @@ ClioMlsReader::ClioMlsReader(const std::string &path)
         m_stream, path, DataOffset, "Failed to read CLIO MLS header");
 
     std::array<char, 4> versionBytes{};
-    std::array<char, FieldsSize> fields{};
+    std::array<char, tMlsFields::byteSize> fieldBytes{};
     m_stream.seekg(VersionOffset);
     m_stream.read(versionBytes.data(), versionBytes.size());
     m_stream.ignore(FieldsOffset - VersionOffset - 4);
-    m_stream.read(fields.data(), fields.size());
-    m_stream.ignore(DataOffset - FieldsOffset - std::streamoff(FieldsSize));
+    m_stream.read(fieldBytes.data(), fieldBytes.size());
+    m_stream.ignore(DataOffset - FieldsOffset - std::streamoff(tMlsFields::byteSize));
 
     const auto version = loadLe<std::uint32_t>(versionBytes.data());
-    const auto size = loadLe<std::uint32_t>(fields.data() + SizeField);
+    const tMlsFields fields = loadRecord<tMlsFields>(fieldBytes.data());
+    const std::uint32_t size = fields.size;
     if (size < 16 || size % 2 != 0 || size > MaxSize)
         throw ClioMlsReadError("Failed to read CLIO MLS header: " + std::to_string(size)
                                + " is not a valid size");
@@ -49,13 +62,13 @@ ClioMlsReader::ClioMlsReader(const std::string &path)
 
     std::uint32_t rate = 0;
     if (version <= 626) {
-        rate = loadLe<std::uint16_t>(fields.data() + Rate16Field);
+        rate = fields.rate16;
         if (rate <= 31999)
             throw ClioMlsReadError("Failed to read CLIO MLS header: " + std::to_string(rate)
                                    + " is not a valid sampling rate. Version RelBackComp="
                                    + std::to_string(version));
     } else if (version == 627) {
-        rate = loadLe<std::uint32_t>(fields.data() + Rate32Field);
+        rate = fields.rate32;
         if (rate <= 31999)
             throw ClioMlsReadError("Failed to read CLIO MLS header: " + std::to_string(rate)
                                    + " is not a valid sampling rate");

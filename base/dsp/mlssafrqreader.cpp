@@ -1,7 +1,7 @@
 #include "mlssafrqreader.h"
 
 #include "binaryinput.h"
-#include <base/core/littleendian.h>
+#include <base/core/recordcodec.h>
 
 #include <array>
 #include <cmath>
@@ -10,29 +10,41 @@ namespace Lzk {
 
 namespace {
 
-constexpr std::size_t HeaderSize = 12;
+struct tFrqHeader
+{
+    static constexpr qsizetype byteSize = 12;
+    std::int32_t identificationTag = 0;
+    float stepKHz = 0;
+    std::int32_t points = 0;
+
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.identificationTag, r.stepKHz, r.points);
+    }
+};
 
 } // namespace
 
 MlssaFrqReader::MlssaFrqReader(const std::string &path)
 {
     const std::uint64_t fileSize = BinaryInput::open<MlssaReadError>(
-        m_stream, path, HeaderSize, "Failed to read MLSSA FRQ header");
-    std::array<char, HeaderSize> header{};
-    if (!m_stream.read(header.data(), header.size()))
+        m_stream, path, tFrqHeader::byteSize, "Failed to read MLSSA FRQ header");
+    std::array<char, tFrqHeader::byteSize> bytes{};
+    if (!m_stream.read(bytes.data(), bytes.size()))
         throw MlssaReadError("Failed to read MLSSA FRQ header.");
+    const tFrqHeader header = loadRecord<tFrqHeader>(bytes.data());
 
-    if (loadLe<std::int32_t>(header.data()) != IdentificationTag)
+    if (header.identificationTag != IdentificationTag)
         throw MlssaReadError("Wrong IdentificationTag.");
-    const auto stepKHz = loadLe<float>(header.data() + 4);
-    const auto points = loadLe<std::int32_t>(header.data() + 8);
+    const float stepKHz = header.stepKHz;
+    const std::int32_t points = header.points;
     // A single point has no frequency axis; NaN and infinite steps are no steps.
     if (!(stepKHz > 0.0f) || !std::isfinite(stepKHz) || points < 2)
         throw MlssaReadError("Failed to read MLSSA FRQ header.");
     if (points > MaxPoints)
         throw MlssaReadError("Failed to read MLSSA FRQ header: " + std::to_string(points)
                              + " points exceed the limit of " + std::to_string(MaxPoints) + ".");
-    BinaryInput::requireData<MlssaReadError>(fileSize - HeaderSize,
+    BinaryInput::requireData<MlssaReadError>(fileSize - tFrqHeader::byteSize,
                                              8 * std::uint64_t(points),
                                              "MLSSA FRQ",
                                              std::uint64_t(points),

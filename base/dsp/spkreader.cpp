@@ -1,8 +1,9 @@
 #include "spkreader.h"
 
 #include "binaryinput.h"
-#include <base/core/littleendian.h>
 #include "spkwriter.h"
+
+#include <base/core/recordcodec.h>
 
 #include <array>
 #include <fstream>
@@ -10,6 +11,21 @@
 namespace Lzk {
 
 namespace {
+
+// The fields the reader takes from the start of the header.
+struct tSpkLead
+{
+    static constexpr qsizetype byteSize = 15;
+    std::int32_t points = 0;
+    double sampleRateHz = 0;
+    std::array<quint8, 2> unknown{};
+    quint8 channels = 0;
+
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.points, r.sampleRateHz, r.unknown, r.channels);
+    }
+};
 
 std::unique_ptr<std::istream> openFile(const std::string &path)
 {
@@ -54,14 +70,14 @@ SpkReader::SpkReader(std::unique_ptr<std::istream> stream)
 
 void SpkReader::readHeader()
 {
-    std::array<char, 15> fields{};
-    m_stream->read(fields.data(), fields.size());
+    std::array<char, tSpkLead::byteSize> bytes{};
+    m_stream->read(bytes.data(), bytes.size());
     m_stream->seekg(SpkWriter::HeaderSize);
-    const auto n = loadLe<std::int32_t>(fields.data());
-    if (!*m_stream || n < 0 || n > std::int32_t(SpkWriter::MaxPoints))
+    const tSpkLead lead = loadRecord<tSpkLead>(bytes.data());
+    if (!*m_stream || lead.points < 0 || lead.points > std::int32_t(SpkWriter::MaxPoints))
         throw SpkReadError("Could not read spk header.");
-    m_meta = SamplingMetaData(loadLe<double>(fields.data() + 4), std::uint64_t(n));
-    m_channels = static_cast<unsigned char>(fields[14]);
+    m_meta = SamplingMetaData(lead.sampleRateHz, std::uint64_t(lead.points));
+    m_channels = lead.channels;
 }
 
 std::vector<std::complex<float>> SpkReader::readNextChannel()
