@@ -139,8 +139,6 @@ TEST_F(BinaryConverterTest, treeErrorsWhileReadingBecomeBuildFailure)
         quint32 value;
     };
     const Case cases[] = {
-        {"gain above the item's range", 96, 2, 800 + 130},
-        {"gain below the item's range", 98, 2, 100},
         {"more outputs than the type allows", 68, 1, 5},
         {"no outputs though one is required", 68, 1, 0},
     };
@@ -158,6 +156,15 @@ TEST_F(BinaryConverterTest, treeErrorsWhileReadingBecomeBuildFailure)
         EXPECT_TRUE(capture.warnings().last().startsWith(QStringLiteral("Failed to read binary:")))
             << capture.warnings().last().toStdString();
     }
+}
+
+TEST_F(BinaryConverterTest, storedNumbersOutsideTheItemRangeAreKept)
+{
+    QByteArray image = converter.convertPresetToBinary(*factory.makePreset({0.0, 0.0}));
+    storeLe<quint16>(image.data() + 96, 800 + 130);
+    storeLe<quint16>(image.data() + 98, 100);
+    const std::unique_ptr<DPreset> preset = converter.buildPresetFromBinary(image);
+    EXPECT_EQ(gainsOf(*preset), (QList<double>{13.0, -70.0}));
 }
 
 TEST_F(BinaryConverterTest, writerRefusesValueThatDoesNotFitItsField)
