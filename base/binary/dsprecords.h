@@ -137,7 +137,7 @@ public:
 
     void init(quint32 biquadsPosition)
     {
-        update([&](tBandLimiter &r) { r.biquadsPosition = biquadsPosition; });
+        setField(&tBandLimiter::biquadsPosition, biquadsPosition);
     }
     quint32 biquadsPosition() const { return value().biquadsPosition; }
     // Element i of the biquad array; throws TreeImportFailure when it is not in the image.
@@ -146,25 +146,13 @@ public:
     void setBiquad(int i, const tBiquad &biquad) { storeRecord(rawBiquad(i), biquad); }
 
     quint16 timeconstant() const { return value().timeconstant; }
-    void setTimeconstant(quint16 v)
-    {
-        update([&](tBandLimiter &r) { r.timeconstant = v; });
-    }
+    void setTimeconstant(quint16 v) { setField(&tBandLimiter::timeconstant, v); }
     quint16 releaseRate() const { return value().releaseRate; }
-    void setReleaseRate(quint16 v)
-    {
-        update([&](tBandLimiter &r) { r.releaseRate = v; });
-    }
+    void setReleaseRate(quint16 v) { setField(&tBandLimiter::releaseRate, v); }
     quint16 powerThreshold() const { return value().powerThreshold; }
-    void setPowerThreshold(quint16 v)
-    {
-        update([&](tBandLimiter &r) { r.powerThreshold = v; });
-    }
+    void setPowerThreshold(quint16 v) { setField(&tBandLimiter::powerThreshold, v); }
     quint8 flags() const { return value().flags; }
-    void setFlags(quint8 v)
-    {
-        update([&](tBandLimiter &r) { r.flags = v; });
-    }
+    void setFlags(quint8 v) { setField(&tBandLimiter::flags, v); }
     LimiterType limiterType() const { return LimiterFlags::type(flags()); }
     // ORs the type into the flags; the record starts zeroed.
     void setLimiterType(LimiterType type)
@@ -172,10 +160,7 @@ public:
         setFlags(flags() | ((quint8(type) << LimiterFlags::TypeShift) & LimiterFlags::TypeMask));
     }
     quint8 groupNo() const { return value().groupNo; }
-    void setGroupNo(quint8 v)
-    {
-        update([&](tBandLimiter &r) { r.groupNo = v; });
-    }
+    void setGroupNo(quint8 v) { setField(&tBandLimiter::groupNo, v); }
 };
 
 } // namespace Lzk

@@ -86,35 +86,20 @@ public:
     quint32 baseAddress() const { return value().baseAddress; }
     quint32 size() const { return value().size; }
     quint32 fileVersion() const { return value().fileVersion; }
-    void setFileVersion(quint32 version)
-    {
-        update([&](tFile &r) { r.fileVersion = version; });
-    }
+    void setFileVersion(quint32 version) { setField(&tFile::fileVersion, version); }
     quint32 firmwareVersion() const { return value().firmwareVersion; }
     quint32 nameBlockPosition() const { return value().nameBlock; }
     quint32 groupBlockPosition() const { return value().groupBlock; }
     quint32 deviceBlockPosition() const { return value().deviceBlock; }
     PresetTypeId presetTypeId() const { return PresetTypeId(value().presetTypeId); }
-    void setPresetTypeId(PresetTypeId id)
-    {
-        update([&](tFile &r) { r.presetTypeId = toInt(id); });
-    }
+    void setPresetTypeId(PresetTypeId id) { setField(&tFile::presetTypeId, toInt(id)); }
     quint16 partialCrc() const { return value().partialCrc; }
-    void setPartialCrc(quint16 crc)
-    {
-        update([&](tFile &r) { r.partialCrc = crc; });
-    }
+    void setPartialCrc(quint16 crc) { setField(&tFile::partialCrc, crc); }
     quint8 basePresetIdx() const { return value().basePresetIdx; }
-    void setBasePresetIdx(quint8 index)
-    {
-        update([&](tFile &r) { r.basePresetIdx = index; });
-    }
+    void setBasePresetIdx(quint8 index) { setField(&tFile::basePresetIdx, index); }
     quint16 reservedCount() const { return value().reservedCount; }
     quint16 flags() const { return value().flags; }
-    void setFlags(quint16 flags)
-    {
-        update([&](tFile &r) { r.flags = flags; });
-    }
+    void setFlags(quint16 flags) { setField(&tFile::flags, flags); }
     // Every family mapper marks a finished image valid as its last step.
     void setFileValid() { setFlags(flags() | tFile::FileValidFlag); }
     quint8 nBiquadsInput() const { return value().nBiquadsInput; }
@@ -124,10 +109,7 @@ public:
     quint8 nInputs() const { return value().nInputs; }
     quint8 nOutputs() const { return value().nOutputs; }
     quint8 nUnits() const { return value().nUnits; }
-    void setNUnits(quint8 n)
-    {
-        update([&](tFile &r) { r.nUnits = n; });
-    }
+    void setNUnits(quint8 n) { setField(&tFile::nUnits, n); }
     quint8 nHardwareoutputs() const { return value().nHardwareoutputs; }
 
     // The device record's first byte; the family's view checks the rest of the record.

@@ -77,6 +77,10 @@ protected:
         change(record);
         setValue(record);
     }
+    template <typename F> void setField(F tX::*field, F v)
+    {
+        update([&](tX &r) { r.*field = v; });
+    }
 
 private:
     char *m_record;

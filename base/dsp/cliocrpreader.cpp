@@ -2,6 +2,7 @@
 
 #include "binaryinput.h"
 #include "fftbuffer.h"
+
 #include <base/core/recordcodec.h>
 
 #include <array>

@@ -1,6 +1,7 @@
 #include "cliomlsreader.h"
 
 #include "binaryinput.h"
+
 #include <base/core/recordcodec.h>
 
 #include <array>
@@ -98,8 +99,7 @@ std::vector<std::complex<float>> ClioMlsReader::readNextChannel()
 
     std::vector<std::complex<float>> channel(n);
     for (std::size_t i = 0; i < n; ++i)
-        channel[i] = {loadLe<float>(real.data() + 4 * i),
-                      loadLe<float>(imag.data() + 4 * i)};
+        channel[i] = {loadLe<float>(real.data() + 4 * i), loadLe<float>(imag.data() + 4 * i)};
     return channel;
 }
 

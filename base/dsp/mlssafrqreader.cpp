@@ -1,6 +1,7 @@
 #include "mlssafrqreader.h"
 
 #include "binaryinput.h"
+
 #include <base/core/recordcodec.h>
 
 #include <array>

@@ -11,7 +11,7 @@
 #include <base/binary/trivialpresetpreprocessor.h>
 #include <base/config/modelconfigrepo.h>
 #include <base/core/exception.h>
-#include <base/device/presettypes.h>
+#include <base/device/idtables.h>
 #include <base/presettree/presetdescriptionxmlreader.h>
 #include <domain/capabilities/deviceconfighelper.h>
 

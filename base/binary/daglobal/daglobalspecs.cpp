@@ -1,6 +1,6 @@
 #include "daglobalspecs.h"
 
-#include <base/device/devicetypes.h>
+#include <base/device/idtables.h>
 
 namespace DAGlobalBin {
 

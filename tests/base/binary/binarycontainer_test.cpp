@@ -247,8 +247,19 @@ TEST(DspRecords, bandLimiterViewWritesOnlyItsField)
     block.setGroupNo(9);
     block.setBiquad(1, tBiquad{1, 0xC000, 2, 3, 0});
     const QByteArray image = file.bytes();
-    EXPECT_EQ(image.mid(60, 12).toHex(), QByteArray("48000000" "0201" "0000" "0000" "c0" "09"));
-    EXPECT_EQ(image.mid(84, 12).toHex(), QByteArray("01000000" "00c0" "0200" "0300" "0000"));
+    EXPECT_EQ(image.mid(60, 12).toHex(),
+              QByteArray("48000000"
+                         "0201"
+                         "0000"
+                         "0000"
+                         "c0"
+                         "09"));
+    EXPECT_EQ(image.mid(84, 12).toHex(),
+              QByteArray("01000000"
+                         "00c0"
+                         "0200"
+                         "0300"
+                         "0000"));
     EXPECT_EQ(block.limiterType(), LimiterType::Peak);
     EXPECT_EQ(block.biquad(1).frequency, 3);
     EXPECT_EQ(messageOf<TreeImportFailure>([&] { block.biquad(2); }),
@@ -283,9 +294,21 @@ TEST(FileBlock, headerLayout)
     header.nHardwareoutputs = 0x38;
     const QByteArray bytes = recordBytes(header);
     EXPECT_EQ(bytes.toHex(),
-              QByteArray("04030201" "08070605" "0c0b0a09" "100f0e0d" "14131211" "18171615"
-                         "1c1b1a19" "64190000" "aa00000000000000000000bb" "1e1d" "cc" "1f"
-                         "2120" "0080" "3132333435363738"));
+              QByteArray("04030201"
+                         "08070605"
+                         "0c0b0a09"
+                         "100f0e0d"
+                         "14131211"
+                         "18171615"
+                         "1c1b1a19"
+                         "64190000"
+                         "aa00000000000000000000bb"
+                         "1e1d"
+                         "cc"
+                         "1f"
+                         "2120"
+                         "0080"
+                         "3132333435363738"));
     EXPECT_EQ(readRecord<tFile>(bytes), header);
 
     // The view's setters keep every byte they do not own.

@@ -1,5 +1,4 @@
-#include <base/device/devicetypes.h>
-#include <base/device/presettypes.h>
+#include <base/device/idtables.h>
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <base/core/exception.h>
 #include <base/core/treeitemerror.h>
 #include <base/device/devicedata.h>
-#include <base/device/presettypes.h>
+#include <base/device/idtables.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presetdescription.h>
 #include <base/presettree/presetdescriptionxmlreader.h>
@@ -336,8 +336,8 @@ TEST_F(ShippedRepo, mappersPerPresetType)
         SCOPED_TRACE(pending);
         const auto mapper = s_repo->buildBinaryMapperForPresetTypeId(PresetTypeId{pending});
         ASSERT_NE(mapper, nullptr);
-        const QString reason = QStringLiteral("No device image mapper for preset type %1 ")
-                                   .arg(pending);
+        const QString reason
+            = QStringLiteral("No device image mapper for preset type %1 ").arg(pending);
         const auto preset = emptyPreset(pending);
         try {
             mapper->binaryFromPreset(*preset);

@@ -1,4 +1,4 @@
-#include "presettypes.h"
+#include "idtables.h"
 
 #include <algorithm>
 #include <array>
@@ -6,6 +6,14 @@
 namespace Lzk {
 
 namespace {
+
+template <typename Row, size_t N, typename Id>
+const Row *rowById(const std::array<Row, N> &table, Id id)
+{
+    const auto it
+        = std::find_if(table.begin(), table.end(), [id](const Row &row) { return row.id == id; });
+    return it == table.end() ? nullptr : &*it;
+}
 
 using D = PresetDefinition;
 using F = ImageFamily;
@@ -28,6 +36,20 @@ constexpr std::array<PresetTypeRow, 14> s_presetTypes{{
     {P::VirtualMatrixEq, QLatin1StringView("VirtualMatrixEq"), D::VirtualMatrix, F::None},
 }};
 
+namespace T = DeviceTypes;
+
+constexpr std::array<DeviceTypeRow, 9> s_deviceTypes{{
+    {T::Wbrn2, QLatin1StringView("Wbrn2")},
+    {T::Type72, QLatin1StringView("Type72")},
+    {T::Kt2, QLatin1StringView("Kt2")},
+    {T::Type154, QLatin1StringView("Type154")},
+    {T::DspAmp, QLatin1StringView("DspAmp")},
+    {T::DspAmpController, QLatin1StringView("DspAmpController")},
+    {T::Jx257, QLatin1StringView("Jx257")},
+    {T::BeamSteering, QLatin1StringView("BeamSteering")},
+    {T::Jx1025, QLatin1StringView("Jx1025")},
+}};
+
 } // namespace
 
 std::span<const PresetTypeRow> presetTypeTable()
@@ -37,10 +59,17 @@ std::span<const PresetTypeRow> presetTypeTable()
 
 const PresetTypeRow *presetTypeRow(PresetTypeId id)
 {
-    const auto it = std::find_if(s_presetTypes.begin(), s_presetTypes.end(), [id](const auto &row) {
-        return row.id == id;
-    });
-    return it == s_presetTypes.end() ? nullptr : &*it;
+    return rowById(s_presetTypes, id);
+}
+
+std::span<const DeviceTypeRow> deviceTypeTable()
+{
+    return s_deviceTypes;
+}
+
+const DeviceTypeRow *deviceTypeRow(DeviceTypeId id)
+{
+    return rowById(s_deviceTypes, id);
 }
 
 QLatin1StringView imageFamilyName(ImageFamily family)
