@@ -257,8 +257,15 @@ bool DPreset::writeValue(const TIAddr &address, const QVariant &value, bool clea
             v = QVariant(std::max(std::min(high, v.toDouble()), low));
         } else if (type->valueType() == QMetaType::QString) {
             const double maximum = type->maximum();
-            if (maximum >= 0 && maximum <= std::numeric_limits<int>::max())
-                v = QVariant(v.toString().left(static_cast<int>(maximum)));
+            if (maximum >= 0 && maximum <= std::numeric_limits<int>::max()) {
+                const QString text = v.toString();
+                qsizetype length = static_cast<qsizetype>(maximum);
+                // Half a surrogate pair would make the text illegal.
+                if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate()
+                    && text.at(length).isLowSurrogate())
+                    --length;
+                v = QVariant(text.left(length));
+            }
         }
     }
     return m_description->writeValue(this, address, v);

@@ -108,8 +108,12 @@ QList<TreeItem *> filterSubtree(TreeItem *item, const std::function<bool(const T
 
 void repairRangeViolations(TreeItem *item)
 {
-    if (!item->hasLegalValue())
-        item->setData(item->description()->cleanData(item->value()));
+    if (!item->hasLegalValue()) {
+        // A value that cleaning cannot make legal keeps its value.
+        const QVariant cleaned = item->description()->cleanData(item->value());
+        if (item->description()->isLegalValue(cleaned))
+            item->setData(cleaned);
+    }
     for (TreeItem *child : item->children())
         repairRangeViolations(child);
 }

@@ -88,6 +88,13 @@ bool isKnownValueType(const TreeItemDescription *description)
     }
 }
 
+bool isTopLevelItem(const PresetDescription *description, const TreeItemDescription *item)
+{
+    const TreeItemDescription *root
+        = description->itemDescriptionByXmlTag(QStringLiteral("configuration"));
+    return root && root->connectionTo(item).maxCount > 0;
+}
+
 DPreset *withParent(std::unique_ptr<DPreset> preset, QObject *parent)
 {
     if (preset)
@@ -142,7 +149,9 @@ bool PresetXmlReader::readPreset(DPreset *preset)
     preset->replaceDeviceItem(std::move(tree));
     RoutingMatrix *matrix = preset->routingMatrix();
     for (const RoutingConnection &c : std::as_const(m_routingConnections)) {
-        if (!matrix->setData(
+        // Numbers count from 1; checked before the subtraction, which could overflow.
+        if (c.input < 1 || c.output < 1
+            || !matrix->setData(
                 c.input - 1, c.output - 1, c.gainDb, c.delayS, c.on, c.excludeFromDelay))
             qCCritical(lcPresetTree) << "Failed to write data to RoutingModel";
     }
@@ -181,7 +190,8 @@ std::unique_ptr<TreeItem> PresetXmlReader::read(const PresetDescription *descrip
             continue;
         }
         const TreeItemDescription *itemDescription = description->itemDescriptionByXmlTag(name);
-        if (!itemDescription)
+        // Only a child type of the root may stand here; another item would replace the device.
+        if (!itemDescription || !isTopLevelItem(description, itemDescription))
             return {};
         if (tree) {
             qCWarning(lcPresetTree)
