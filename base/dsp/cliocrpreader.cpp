@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace Lzk {
@@ -35,7 +36,9 @@ ClioCrpReader::ClioCrpReader(const std::string &path)
 
     const CrpHeader header = loadRecord<CrpHeader>(bytes.data());
 
-    if (header.samplingRate <= 31999)
+    // A rate beyond the signed 32-bit range is a corrupt field, not a rate.
+    if (header.samplingRate <= 31999
+        || header.samplingRate > std::uint32_t(std::numeric_limits<std::int32_t>::max()))
         throw ClioCrpReadError("Failed to read CLIO CRP header: "
                                + std::to_string(header.samplingRate)
                                + " is not a valid sampling rate");

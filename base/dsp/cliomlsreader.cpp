@@ -5,6 +5,7 @@
 #include <base/core/recordcodec.h>
 
 #include <array>
+#include <limits>
 
 namespace Lzk {
 
@@ -30,6 +31,9 @@ struct tMlsFields
         io(r.unknown1, r.size, r.rate16, r.unknown2, r.rate32, r.unknown3);
     }
 };
+
+// A rate beyond the signed 32-bit range is a corrupt field, not a rate.
+constexpr std::uint32_t MaxRateHz = std::numeric_limits<std::int32_t>::max();
 
 std::string readState(const std::ios &stream)
 {
@@ -70,7 +74,7 @@ ClioMlsReader::ClioMlsReader(const std::string &path)
                                    + std::to_string(version));
     } else if (version == 627) {
         rate = fields.rate32;
-        if (rate <= 31999)
+        if (rate <= 31999 || rate > MaxRateHz)
             throw ClioMlsReadError("Failed to read CLIO MLS header: " + std::to_string(rate)
                                    + " is not a valid sampling rate");
     } else {

@@ -3,6 +3,7 @@
 #include "filteritems.h"
 #include "windowfunctions.h"
 
+#include <base/core/treeitemerror.h>
 #include <base/presettree/treeitem.h>
 
 #include <utility>
@@ -47,12 +48,15 @@ IRWindowInfo extractIRWindowInfoFromItem(const TreeItem *crossoverFirItem)
     case IrWindowing::Manual:
         break;
     }
-    const auto taps = static_cast<arma::uword>(item.childData(u"taps", 0).toUInt());
+    // Refused before the window is allocated: as unsigned, a negative count is huge.
+    const int taps = item.childData(u"taps", 0).toInt();
+    if (taps < 0)
+        throw TreeItemDataOutOfRange(taps, QStringLiteral("taps"));
     const float leftRatio = item.childData(u"window-parameter", 0).toFloat();
     const float rightRatio = item.childData(u"window-parameter", 1).toFloat();
     const WindowType leftType = readWindowType(item, 0);
     const WindowType rightType = readWindowType(item, 1);
-    return {true, taperedWindow(taps, leftType, leftRatio, rightType, rightRatio)};
+    return {true, taperedWindow(arma::uword(taps), leftType, leftRatio, rightType, rightRatio)};
 }
 
 } // namespace Lzk

@@ -54,6 +54,8 @@ MlssaFrqReader::MlssaFrqReader(const std::string &path)
     // The points span 0 ... step·(N−1) kHz, half the sample rate; in single precision like
     // the stored step, the integer part in 64 bits so that long files cannot overflow it.
     const float rate = stepKHz * float(2000 * std::int64_t(points) - 2000);
+    if (!std::isfinite(rate))
+        throw MlssaReadError("Failed to read MLSSA FRQ header.");
     m_meta = SamplingMetaData(double(rate), std::uint64_t(points));
 }
 

@@ -1,5 +1,6 @@
 #include "samplingmetadata.h"
 
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -38,7 +39,14 @@ void SamplingMetaData::applyOffset(std::vector<std::complex<float>> &values) con
 std::string SamplingMetaData::toString() const
 {
     std::ostringstream out;
-    out << "SamplingMetaData(f=" << int(f) << ", n=" << n;
+    out << "SamplingMetaData(f=";
+    // Whole hertz where int holds the rate; NaN, infinities and huge rates as they are.
+    if (f > double(std::numeric_limits<int>::min()) - 1.0
+        && f < double(std::numeric_limits<int>::max()) + 1.0)
+        out << int(f);
+    else
+        out << f;
+    out << ", n=" << n;
     if (std::abs(offset_ms) > 0.005)
         out << ", offset_ms=" << offset_ms;
     out << ")";

@@ -6,6 +6,7 @@
 #include <base/core/recordcodec.h>
 
 #include <array>
+#include <cmath>
 #include <fstream>
 
 namespace Lzk {
@@ -74,7 +75,8 @@ void SpkReader::readHeader()
     m_stream->read(bytes.data(), bytes.size());
     m_stream->seekg(SpkWriter::HeaderSize);
     const tSpkLead lead = loadRecord<tSpkLead>(bytes.data());
-    if (!*m_stream || lead.points < 0 || lead.points > std::int32_t(SpkWriter::MaxPoints))
+    if (!*m_stream || lead.points < 0 || lead.points > std::int32_t(SpkWriter::MaxPoints)
+        || !(lead.sampleRateHz > 0.0) || !std::isfinite(lead.sampleRateHz))
         throw SpkReadError("Could not read spk header.");
     m_meta = SamplingMetaData(lead.sampleRateHz, std::uint64_t(lead.points));
     m_channels = lead.channels;
