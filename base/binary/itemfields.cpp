@@ -2,9 +2,9 @@
 
 #include "binaryerrors.h"
 
-#include <base/core/treeitemerror.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <optional>
 #include <utility>

@@ -2,8 +2,7 @@
 
 #include "treeitem.h"
 #include "treeitemdescription.h"
-
-#include <base/core/treeitemerror.h>
+#include "treeitemerror.h"
 
 namespace Lzk {
 

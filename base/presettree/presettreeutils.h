@@ -1,6 +1,6 @@
 #pragma once
 
-#include <base/dsp/biquadfilter.h>
+#include <base/dsp/filters/biquadfilter.h>
 
 #include <QList>
 #include <QSet>
