@@ -1,6 +1,10 @@
 #pragma once
 
 #include <base/device/deviceenums.h>
+#include <base/dsp/filters/biquadfilter.h>
+
+#include <utility>
+#include <vector>
 
 namespace Lzk {
 
@@ -16,5 +20,13 @@ Filtertype readFilterType(const TreeItem &item, int index);
 IrWindowing readIrWindowing(const TreeItem &item, int index);
 // "window-type": 0 Tukey, 1 Planck.
 WindowType readWindowType(const TreeItem &item, int index);
+
+// An EQ band and whether it is active.
+using BiquadParamExt = std::pair<BiquadParam, bool>;
+
+// Throws TreeItemDataOutOfRange for an EQ type outside 0 to 10.
+BiquadParamExt toBiquadParamExt(const TreeItem *eq);
+std::vector<BiquadParamExt> toBiquadParamExts(const TreeItem *channel);
+void writeBiquadParamExtToItem(const BiquadParamExt &param, TreeItem *eq);
 
 } // namespace Lzk

@@ -3,7 +3,6 @@
 #include "filteritems.h"
 
 #include <base/presettree/dpreset.h>
-#include <base/presettree/presettreeutils.h>
 #include <base/presettree/tiaddr.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>

@@ -1,5 +1,6 @@
 #include "shippeddescription.h"
 
+#include <base/presetdsp/filteritems.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presettreeutils.h>
 #include <base/presettree/treeitem.h>
