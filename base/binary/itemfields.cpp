@@ -3,10 +3,10 @@
 #include "binaryerrors.h"
 
 #include <base/core/logging.h>
-#include <base/core/treeitemerror.h>
 #include <base/presettree/tiaddr.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <limits>
 

@@ -1,11 +1,10 @@
 #include "dpreset.h"
 
+#include "abstractmodellimitsrepo.h"
 #include "presetcontext.h"
 #include "routingmatrix.h"
 #include "treeitemdescription.h"
-
-#include <base/config/modelconfigrepo.h>
-#include <base/core/treeitemerror.h>
+#include "treeitemerror.h"
 
 #include <algorithm>
 #include <limits>
@@ -283,7 +282,7 @@ bool DPreset::writeValuesRaw(const TIBAddr &patterns, const QVariant &value)
 std::pair<double, double> DPreset::deviceSpecRange(const TIAddr &address) const
 {
     std::pair<double, double> range = m_description->hardRangeForTag(address.lastTag());
-    const ModelConfigRepo *modelConfig = m_description->modelConfig();
+    const AbstractModelLimitsRepo *modelConfig = m_description->modelConfig();
     if (modelConfig && m_context) {
         const DeviceSpecMini spec = m_context->deviceSpecMini();
         if (spec.vendorId != undefinedVendorId) {

@@ -1,15 +1,15 @@
 #include "presetxmlreader.h"
 
+#include "abstractpresetdescriptionrepo.h"
 #include "dpreset.h"
 #include "presetdescription.h"
 #include "routingmatrix.h"
 #include "treeitem.h"
 #include "treeitemdescription.h"
+#include "treeitemerror.h"
 
-#include <base/config/deviceconfigrepo.h>
 #include <base/core/exception.h>
 #include <base/core/logging.h>
-#include <base/core/treeitemerror.h>
 
 #include <QColor>
 #include <QFile>
@@ -291,7 +291,7 @@ void PresetXmlReader::readRoutingConnection()
 }
 
 std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(QIODevice *device,
-                                                        const DeviceConfigRepo *repo)
+                                                        const AbstractPresetDescriptionRepo *repo)
 {
     PresetXmlReader reader(device);
     const PresetDescription *description
@@ -305,7 +305,7 @@ std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(QIODevice *device,
 }
 
 std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(const QString &fileName,
-                                                        const DeviceConfigRepo *repo)
+                                                        const AbstractPresetDescriptionRepo *repo)
 {
     if (!QFile::exists(fileName))
         return {};
@@ -313,14 +313,16 @@ std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(const QString &fileName,
     return buildPresetUP(&file, repo);
 }
 
-DPreset *
-PresetXmlReader::buildPreset(QIODevice *device, const DeviceConfigRepo *repo, QObject *parent)
+DPreset *PresetXmlReader::buildPreset(QIODevice *device,
+                                      const AbstractPresetDescriptionRepo *repo,
+                                      QObject *parent)
 {
     return withParent(buildPresetUP(device, repo), parent);
 }
 
-DPreset *
-PresetXmlReader::buildPreset(const QString &fileName, const DeviceConfigRepo *repo, QObject *parent)
+DPreset *PresetXmlReader::buildPreset(const QString &fileName,
+                                      const AbstractPresetDescriptionRepo *repo,
+                                      QObject *parent)
 {
     return withParent(buildPresetUP(fileName, repo), parent);
 }

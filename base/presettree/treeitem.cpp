@@ -1,9 +1,9 @@
 #include "treeitem.h"
 
 #include "treeitemdescription.h"
+#include "treeitemerror.h"
 
 #include <base/core/logging.h>
-#include <base/core/treeitemerror.h>
 #include <base/device/deviceenums.h>
 
 #include <QColor>

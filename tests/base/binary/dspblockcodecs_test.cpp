@@ -5,12 +5,12 @@
 #include <base/binary/binarymapperbase.h>
 #include <base/binary/dspblockcodecs.h>
 #include <base/binary/genericbinaryfile.h>
-#include <base/core/treeitemerror.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presetdescription.h>
 #include <base/presettree/routingmatrix.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 

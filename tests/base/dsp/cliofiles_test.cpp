@@ -1,8 +1,8 @@
 #include "testfiles.h"
 
-#include <base/dsp/cliocrpreader.h>
-#include <base/dsp/cliomlsreader.h>
-#include <base/dsp/fftbuffer.h>
+#include <base/dsp/files/cliomlsreader.h>
+#include <base/dsp/fir/cliocrpreader.h>
+#include <base/dsp/fir/fftbuffer.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "dsppresetdescription.h"
 
-#include <base/core/treeitemerror.h>
-#include <base/dsp/crossoverconfigitem.h>
-#include <base/dsp/windowfunctions.h>
+#include <base/dsp/filters/windowfunctions.h>
+#include <base/presetdsp/crossoverconfigitem.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 

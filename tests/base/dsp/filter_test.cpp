@@ -1,5 +1,5 @@
-#include <base/dsp/affinetransformation.h>
-#include <base/dsp/filter.h>
+#include <base/dsp/filters/affinetransformation.h>
+#include <base/dsp/filters/filter.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "testfiles.h"
 
-#include <base/dsp/mlssafrqreader.h>
+#include <base/dsp/files/mlssafrqreader.h>
 
 #include <gtest/gtest.h>
 

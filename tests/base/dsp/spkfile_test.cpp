@@ -1,7 +1,7 @@
 #include "testfiles.h"
 
-#include <base/dsp/spkreader.h>
-#include <base/dsp/spkwriter.h>
+#include <base/dsp/files/spkreader.h>
+#include <base/dsp/files/spkwriter.h>
 
 #include <gtest/gtest.h>
 

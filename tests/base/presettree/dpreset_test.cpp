@@ -1,12 +1,12 @@
 #include "testpresetdescription.h"
 
 #include <base/config/modelconfigrepo.h>
-#include <base/core/treeitemerror.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presetcontext.h>
 #include <base/presettree/routingmatrix.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 #include "shippeddescription.h"
 
-#include <base/core/treeitemerror.h>
+#include <base/presetdsp/filteritems.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presettreeutils.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 

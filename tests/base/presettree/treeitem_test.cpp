@@ -1,9 +1,9 @@
 #include "logcapture.h"
 
-#include <base/core/treeitemerror.h>
 #include <base/device/deviceenums.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "shippeddescription.h"
 
-#include <base/core/treeitemerror.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemaddresshelper.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,6 @@
 #include <base/binary/trivialpresetpreprocessor.h>
 #include <base/config/modelconfigrepo.h>
 #include <base/core/exception.h>
-#include <base/core/treeitemerror.h>
 #include <base/device/devicedata.h>
 #include <base/device/idtables.h>
 #include <base/presettree/dpreset.h>
@@ -16,6 +15,7 @@
 #include <base/presettree/tiaddr.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 #include <domain/capabilities/zudamp2s.h>
 #include <domain/config/dcruniversal.h>
 #include <domain/config/developerpresetdescription.h>
