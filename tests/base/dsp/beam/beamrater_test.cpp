@@ -1,5 +1,6 @@
 #include <base/dsp/beam/beamrater.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,11 @@
 using namespace Lzk;
 
 namespace {
+
+auto throwsWith(const char *text)
+{
+    return testing::ThrowsMessage<std::exception>(testing::HasSubstr(text));
+}
 
 double powerOf(double levelDb)
 {
@@ -23,16 +29,6 @@ BeamRater raterWithQuietArea(arma::uword quietPoints)
     rater.targetShape.zeros(2);
     rater.quietWeights.ones(quietPoints);
     return rater;
-}
-
-template <typename Fn> void expectThrowsWith(Fn &&fn, const std::string &text)
-{
-    try {
-        fn();
-        ADD_FAILURE() << "no exception, expected one with \"" << text << "\"";
-    } catch (const std::exception &e) {
-        EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
-    }
 }
 
 } // namespace
@@ -155,11 +151,11 @@ TEST(BeamRater, emptySoundAreaRatesZero)
 TEST(BeamRater, mismatchedSizesThrow)
 {
     const BeamRater rater = raterWithQuietArea(2);
-    expectThrowsWith([&] { rater.rateBeam({1.0, 2.0, 3.0}, {1.0, 1.0}); }, "subtraction");
-    expectThrowsWith([&] { rater.rateBeam2({1.0}, 1.0); }, "subtraction");
-    expectThrowsWith(
+    EXPECT_THAT([&] { rater.rateBeam({1.0, 2.0, 3.0}, {1.0, 1.0}); }, throwsWith("subtraction"));
+    EXPECT_THAT([&] { rater.rateBeam2({1.0}, 1.0); }, throwsWith("subtraction"));
+    EXPECT_THAT(
         [&] {
             rater.rateBeam({1.0, 2.0}, {1.0, 1.0, 1.0});
         },
-        "dot(): objects must have the same number of elements");
+        throwsWith("dot(): objects must have the same number of elements"));
 }

@@ -1,5 +1,6 @@
 #include <base/dsp/beam/beamsteeringpatchedmodulationfilter.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,11 @@
 using namespace Lzk;
 
 namespace {
+
+auto throwsWith(const char *text)
+{
+    return testing::ThrowsMessage<std::exception>(testing::HasSubstr(text));
+}
 
 const SamplingMetaData grid48k = SamplingMetaData::standard(48000.0);
 
@@ -27,16 +33,6 @@ void expectComplexNear(std::complex<double> got, std::complex<double> expected, 
 {
     EXPECT_NEAR(got.real(), expected.real(), tolerance);
     EXPECT_NEAR(got.imag(), expected.imag(), tolerance);
-}
-
-template <typename Fn> void expectThrowsWith(Fn &&fn, const std::string &text)
-{
-    try {
-        fn();
-        ADD_FAILURE() << "no exception, expected one with \"" << text << "\"";
-    } catch (const std::exception &e) {
-        EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
-    }
 }
 
 } // namespace
@@ -162,12 +158,12 @@ TEST(BeamsteeringPatchedModulationFilter, interpolationErrorsComeFromTheLibrarie
     BeamsteeringPatchedModulationFilter empty(Interpolation::MonotoneCubic, grid48k);
     EXPECT_THROW(empty.valueAt(1000.0), std::logic_error);
     BeamsteeringPatchedModulationFilter emptyLinear(Interpolation::Linear, grid48k);
-    expectThrowsWith([&] { emptyLinear.valueAt(1000.0); }, "index out of bounds");
+    EXPECT_THAT([&] { emptyLinear.valueAt(1000.0); }, throwsWith("index out of bounds"));
 
     BeamsteeringPatchedModulationFilter oneNode(Interpolation::Linear, grid48k);
     oneNode.addGainDelayPhaseForFreq(100.0, 1.0, 0.0, 0.0);
-    expectThrowsWith([&] { oneNode.gainForLogOmg(logOmg(200.0)); },
-                     "interp1(): X must have at least two unique elements");
+    EXPECT_THAT([&] { oneNode.gainForLogOmg(logOmg(200.0)); },
+                throwsWith("interp1(): X must have at least two unique elements"));
 
     BeamsteeringPatchedModulationFilter threeNodes(Interpolation::BarycentricRational, grid48k);
     for (const double f : {100.0, 200.0, 400.0})

@@ -1,5 +1,6 @@
 #include <base/dsp/outliers/outlierdetection.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,22 +12,17 @@ using namespace Lzk;
 
 namespace {
 
+auto throwsWith(const char *text)
+{
+    return testing::ThrowsMessage<std::exception>(testing::HasSubstr(text));
+}
+
 using NormMode = OutlierDetection::NormMode;
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 // 10 * log10(DBL_MIN): the level of a silent or unusable point.
 constexpr double floorDb = -3076.5265556858876;
-
-template <typename Fn> void expectThrowsWith(Fn &&fn, const std::string &text)
-{
-    try {
-        fn();
-        ADD_FAILURE() << "no exception, expected one with \"" << text << "\"";
-    } catch (const std::exception &e) {
-        EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
-    }
-}
 
 void expectVecNear(const arma::vec &got, const arma::vec &expected, double tolerance)
 {
@@ -184,10 +180,10 @@ TEST(OutlierDetection, madBandUsesMedianAndScaledDeviation)
 TEST(OutlierDetection, nanInShapesStopsTheBands)
 {
     const arma::mat shapes{{1.0, 2.0}, {notANumber, 3.0}, {2.0, 2.0}};
-    expectThrowsWith([&] { OutlierDetection::computeIqrBand(shapes, 1.5, 0.0); },
-                     "quantile(): detected NaN");
-    expectThrowsWith([&] { OutlierDetection::computeMadBand(shapes, 3.0, 1.0); },
-                     "median(): detected NaN");
+    EXPECT_THAT([&] { OutlierDetection::computeIqrBand(shapes, 1.5, 0.0); },
+                throwsWith("quantile(): detected NaN"));
+    EXPECT_THAT([&] { OutlierDetection::computeMadBand(shapes, 3.0, 1.0); },
+                throwsWith("median(): detected NaN"));
 }
 
 TEST(OutlierDetection, scoresMeasureTheLargestDeviationInHalfBandWidths)
@@ -212,13 +208,13 @@ TEST(OutlierDetection, scoresMeasureTheLargestDeviationInHalfBandWidths)
 TEST(OutlierDetection, edgesThatDoNotFitThrow)
 {
     const arma::mat shapes(2, 2, arma::fill::zeros);
-    expectThrowsWith(
+    EXPECT_THAT(
         [&] {
             OutlierDetection::outlierScores(shapes, {0.0, 0.0}, {1.0, 1.0, 1.0});
         },
-        "addition");
-    expectThrowsWith([&] { OutlierDetection::flagOutliers(shapes, {0.0}, {1.0}); },
-                     "index out of bounds");
+        throwsWith("addition"));
+    EXPECT_THAT([&] { OutlierDetection::flagOutliers(shapes, {0.0}, {1.0}); },
+                throwsWith("index out of bounds"));
 }
 
 TEST(OutlierDetection, capKeepsTheHighestScores)
@@ -254,11 +250,11 @@ TEST(OutlierDetection, capKeepsTheHighestScores)
 
 TEST(OutlierDetection, capNeedsAScorePerFlag)
 {
-    expectThrowsWith(
+    EXPECT_THAT(
         [] {
             OutlierDetection::capFlaggedFraction({true, true, true}, {2.0, 3.0}, 0.0);
         },
-        "index out of bounds");
+        throwsWith("index out of bounds"));
 }
 
 TEST(OutlierDetection, pcaFindsTheMainDirections)
