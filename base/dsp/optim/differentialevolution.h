@@ -47,7 +47,8 @@ struct algo_settings_t
 using CostFunction = std::function<double(const arma::vec &, arma::vec *, void *)>;
 // Sees each trial (in the search space) before it is evaluated and may change it.
 using TrialHook = std::function<void(arma::rowvec &)>;
-// After each generation: (generation from 1, population with one member per row, values).
+// After each generation: (generation from 1, population with one member per row in the search
+// space, values).
 using GenerationCallback = std::function<void(int, arma::mat, arma::vec)>;
 
 // Differential evolution after Storn and Price with block-wise binomial crossover. x is the

@@ -41,6 +41,7 @@ void BM_IirAutoEq_compute(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * numFilters);
 }
-BENCHMARK(BM_IirAutoEq_compute)->Arg(8)->Unit(benchmark::kMillisecond);
+// The run happens on a pool thread, so only wall time says how long it took.
+BENCHMARK(BM_IirAutoEq_compute)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

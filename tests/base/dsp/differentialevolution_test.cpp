@@ -158,7 +158,9 @@ TEST(DifferentialEvolution, replacementRules)
         int calls = 0;
         recordedRun(
             x,
-            [&](const arma::vec &) { return ++calls <= nPop || c.trialsDefined ? 1.0 : notANumber; },
+            [&](const arma::vec &) {
+                return ++calls <= nPop || c.trialsDefined ? 1.0 : notANumber;
+            },
             settings,
             record);
 
@@ -179,8 +181,12 @@ TEST(DifferentialEvolution, undefinedCostEverywhereReportsFailure)
     optim::algo_settings_t settings = smallSettings(5, 50);
     settings.checkFreq = 10;
     arma::vec x(2, arma::fill::zeros);
-    const bool ok = optim::de(
-        x, [](const arma::vec &, arma::vec *, void *) { return notANumber; }, nullptr, settings, {}, {});
+    const bool ok = optim::de(x,
+                              [](const arma::vec &, arma::vec *, void *) { return notANumber; },
+                              nullptr,
+                              settings,
+                              {},
+                              {});
     EXPECT_FALSE(ok);
     EXPECT_EQ(settings.optFnValue, std::numeric_limits<double>::infinity());
     EXPECT_LE(settings.optIter, 50);

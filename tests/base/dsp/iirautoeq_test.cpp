@@ -70,19 +70,24 @@ QString errorOf(QFuture<BiquadFilterList> future)
     return QStringLiteral("(no error)");
 }
 
-// The mean of the C-weighting times the squared dB error over the auto-EQ grid, as a level.
+// C-weighting as a linear factor, without the normalisation to 1 kHz.
+double cWeighting(double frequencyHz)
+{
+    const double f2 = frequencyHz * frequencyHz;
+    return f2 * 12194.0 * 12194.0 / ((f2 + 12194.0 * 12194.0) * (f2 + 20.6 * 20.6));
+}
+
+// The C-weighted RMS of the dB error over the auto-EQ grid.
 double cWeightedRmsErrorDb(const BiquadFilterList &fitted, const std::vector<BiquadParam> &wanted)
 {
+    std::vector<BiquadParam> fittedParams;
+    for (const auto &filter : fitted)
+        fittedParams.push_back(filter->param());
     double sum = 0.0;
     double weights = 0.0;
     for (int k = 0; k < DEOptimizer::gridSize; ++k) {
         const double f = 1000.0 * std::pow(10.0, (2.0 * k - 527.0) * 0.3 / 96.0);
-        const double f2 = f * f;
-        const double weight
-            = f2 * 12194.0 * 12194.0 / ((f2 + 12194.0 * 12194.0) * (f2 + 20.6 * 20.6));
-        std::vector<BiquadParam> fittedParams;
-        for (const auto &filter : fitted)
-            fittedParams.push_back(filter->param());
+        const double weight = cWeighting(f);
         const double error = 20.0 * std::log10(magnitudeOf(fittedParams, f))
                              - 20.0 * std::log10(magnitudeOf(wanted, f));
         sum += weight * error * error;
@@ -241,7 +246,9 @@ TEST(IirAutoEq, inputThatCannotBeFittedEndsWithError)
         {"lowest frequency zero",
          [](auto &p) { p.lowestFrequency = 0.0; },
          "outside 0 to 24000 Hz"},
-        {"lowest frequency NaN", [](auto &p) { p.lowestFrequency = notANumber; }, "outside 0 to 24000 Hz"},
+        {"lowest frequency NaN",
+         [](auto &p) { p.lowestFrequency = notANumber; },
+         "outside 0 to 24000 Hz"},
         {"lowest frequency above Nyquist", [](auto &p) { p.lowestFrequency = 25000.0; }, "outside"},
         // The bell's box lies above 20 kHz and no other type is allowed: no pass can add one.
         {"no type fits above the lowest frequency",
@@ -316,9 +323,7 @@ TEST(DEOptimizer, interpolatesBetweenPointsAndWeights)
         SCOPED_TRACE(k);
         const double f = unweighted.frequencies()(k);
         const double fractionalIndex = f / stepHz;
-        const double f2 = f * f;
-        const double cWeight
-            = f2 * 12194.0 * 12194.0 / ((f2 + 12194.0 * 12194.0) * (f2 + 20.6 * 20.6));
+        const double cWeight = cWeighting(f);
         EXPECT_NEAR(unweighted.levels()(k),
                     std::min(20.0 * std::log10(1.0 + fractionalIndex / 100.0), 40.0),
                     1e-9);
