@@ -247,7 +247,7 @@ void DEOptimizer::optimizeNext()
             continue;
         const Bounds bounds = greedyBounds(type, m_lowestFrequency);
         if (!arma::all(bounds.lower <= bounds.upper)) {
-            qCDebug(lcDsp) << "Auto-EQ skips" << type << "above the lowest frequency"
+            qCDebug(lcDsp) << "Auto-EQ skips" << type << "with an empty search box; lowest frequency"
                            << m_lowestFrequency << "Hz";
             continue;
         }
@@ -319,14 +319,13 @@ void DEOptimizer::optimizeBank()
         return filters;
     };
 
-    NelderMeadParams params;
-    params.xTolerance = 1e-4;
-    params.fTolerance = 1e-4;
-    params.maxIterationsPerDimension = 200;
-    params.maxEvaluationsPerDimension = 200;
-    params.relativeSteps = true;
-    params.absoluteStep = 0.00025;
-    params.relativeStep = 0.05;
+    const NelderMeadParams params{.xTolerance = 1e-4,
+                                  .fTolerance = 1e-4,
+                                  .maxIterationsPerDimension = 200,
+                                  .maxEvaluationsPerDimension = 200,
+                                  .relativeSteps = true,
+                                  .absoluteStep = 0.00025,
+                                  .relativeStep = 0.05};
     const NelderMeadResult result
         = nelderMeadMinimize([&](arma::vec y) { return bankCost(filtersFromParameters(y)); },
                              optim::transformToUnbounded(start, lower, upper),
