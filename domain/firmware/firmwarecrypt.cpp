@@ -2,10 +2,9 @@
 
 #include "keysettings.h"
 
+#include <base/core/recordcodec.h>
 #include <base/crypto/rijndael.h>
 #include <domain/core/logging.h>
-
-#include <QtEndian>
 
 namespace Lzl {
 
@@ -14,8 +13,23 @@ namespace {
 using Lzk::Rijndael;
 
 constexpr int KeyBytes = 32;
-constexpr int HeadBytes = 48;
-constexpr int FlagsOffset = 8;
+
+// The clear head of a firmware container.
+struct tFirmwareHead
+{
+    static constexpr qsizetype byteSize = 48;
+    std::array<char, 8> tag{};
+    quint16 flags = 0;
+    std::array<quint8, 6> reserved{};
+    std::array<char, 32> checkPattern{};
+
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.tag, r.flags, r.reserved, r.checkPattern);
+    }
+};
+
+constexpr int HeadBytes = int(tFirmwareHead::byteSize);
 constexpr int CheckPatternOffset = 16;
 constexpr int CheckPatternBytes = 32;
 
@@ -87,7 +101,7 @@ QByteArray decryptFirmwareContainer(const QByteArray &container)
         qCDebug(lcDomainCrypto) << "unexpected header data";
         return {};
     }
-    if (qFromLittleEndian<quint16>(bytes(container) + FlagsOffset) != 0) {
+    if (Lzk::loadRecord<tFirmwareHead>(container.constData()).flags != 0) {
         qCDebug(lcDomainCrypto) << "unexpected header flags";
         return {};
     }

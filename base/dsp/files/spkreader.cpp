@@ -1,9 +1,8 @@
 #include "spkreader.h"
 
 #include "binaryinput.h"
+#include "spkheader.h"
 #include "spkwriter.h"
-
-#include <base/core/recordcodec.h>
 
 #include <array>
 #include <cmath>
@@ -12,21 +11,6 @@
 namespace Lzk {
 
 namespace {
-
-// The fields the reader takes from the start of the header.
-struct tSpkLead
-{
-    static constexpr qsizetype byteSize = 15;
-    std::int32_t points = 0;
-    double sampleRateHz = 0;
-    std::array<quint8, 2> unknown{};
-    quint8 channels = 0;
-
-    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
-    {
-        io(r.points, r.sampleRateHz, r.unknown, r.channels);
-    }
-};
 
 std::unique_ptr<std::istream> openFile(const std::string &path)
 {

@@ -1,5 +1,7 @@
 #include "spkwriter.h"
 
+#include "spkheader.h"
+
 #include <base/core/littleendian.h>
 
 #include <array>
@@ -55,28 +57,23 @@ SpkWriter::SpkWriter(std::shared_ptr<std::ostream> stream,
         throw SpkWriteError("Failed writing SPK header: the copied header has only "
                             + std::to_string(origHeader.size()) + " bytes.");
     std::string header = origHeader;
-    header[14] = char(channels);
-    const auto n = loadLe<std::uint32_t>(header.data());
-    const auto rate = loadLe<double>(header.data() + 4);
-    m_meta = SamplingMetaData(rate, n);
+    tSpkLead lead = loadRecord<tSpkLead>(header.data());
+    lead.channels = channels;
+    storeRecord(header.data(), lead);
+    m_meta = SamplingMetaData(lead.sampleRateHz, std::uint32_t(lead.points));
     m_stream->write(header.data(), std::streamsize(header.size()));
     check("Failed writing SPK header.");
 }
 
 void SpkWriter::writeDefaultHeader(unsigned char channels)
 {
-    std::array<char, HeaderSize> header{};
-    storeLe(header.data(), std::uint32_t(m_meta.n));
-    storeLe(header.data() + 4, m_meta.f);
-    header[14] = char(channels);
-    header[16] = 1;
-    header[27] = 1;
-    header[28] = 1;
-    storeLe(header.data() + 31, 1.0);
-    storeLe(header.data() + 135, 100.0);
-    storeLe(header.data() + 143, 100.0);
-    storeLe(header.data() + 151, 1.0);
-    m_stream->write(header.data(), header.size());
+    static_assert(tSpkHeader::byteSize == HeaderSize);
+    tSpkHeader header;
+    header.lead.points = std::int32_t(m_meta.n); // at most MaxPoints
+    header.lead.sampleRateHz = m_meta.f;
+    header.lead.channels = channels;
+    const QByteArray bytes = recordBytes(header);
+    m_stream->write(bytes.data(), bytes.size());
     check("Failed writing default SPK header.");
 }
 
