@@ -53,8 +53,7 @@ AddressSchemer PresetBinaryFileMapper::schemerForPreset(const Lzk::DPreset &pres
                 .arg(nInputs)
                 .arg(nOutputs));
     if (nOutputs > 0xFF)
-        throw TreeExportFailure(
-            QStringLiteral("Too many outputs for the image: %1").arg(nOutputs));
+        throw TreeExportFailure(QStringLiteral("Too many outputs for the image: %1").arg(nOutputs));
     const int nBiquads
         = presetDescription()->nMaxChildren(QStringLiteral("input"), QStringLiteral("eq"));
     for (const TreeItem *input : device.childrenByXmlTag(u"input")) {
@@ -68,8 +67,7 @@ AddressSchemer PresetBinaryFileMapper::schemerForPreset(const Lzk::DPreset &pres
 
     const Lzk::DeviceSpecMini spec = preset.contextMiniSpec();
     const auto nAmpsMax = quint8(std::clamp(Lzk::maxAmpCount(spec), 0, 0xFF));
-    const auto nAmps
-        = quint8(std::min<int>(device.childCountByXmlTag(u"amp"), nAmpsMax));
+    const auto nAmps = quint8(std::min<int>(device.childCountByXmlTag(u"amp"), nAmpsMax));
     qCDebug(lcBinary).nospace() << "Building schemer for " << spec.fullModelId()
                                 << ", nAmpsMax=" << nAmpsMax << ", nAmps=" << nAmps;
     return AddressSchemer(
@@ -173,9 +171,8 @@ void PresetBinaryFileMapper::writeInput(const TreeItem &input, InputBlock block,
             writeTextField(record.speakerComponentId,
                            child->childData(u"speaker-component-id", 0).toString(),
                            u"speaker-component-id");
-            writeTextField(record.presetId,
-                           child->childData(u"preset-id", 0).toString(),
-                           u"preset-id");
+            writeTextField(
+                record.presetId, child->childData(u"preset-id", 0).toString(), u"preset-id");
             Lzk::storeRecord(raw, record);
         } else if (tag != u"solo") {
             qCWarning(lcBinary) << "Ignoring item with tag" << tag << "(child of input)";

@@ -99,7 +99,7 @@ struct tInput
     quint32 namePos = 0;
     quint32 speakerPresetRefPos = 0;
     quint32 biquadPos = 0;
-    quint32 colour = 0; // 0xAARRGGBB, opaque
+    quint32 colour = 0;   // 0xAARRGGBB, opaque
     quint32 delay192 = 0; // samples at 192 kHz
     std::array<quint8, 8> reserved{};
     quint16 gain = 0;

@@ -18,10 +18,9 @@ AddressSchemer::AddressSchemer(const Lzk::PresetDescription &description,
                                const QList<quint16> &firLengths)
     : m_firLengths(firLengths)
     , m_nFilters(description.nMaxChildren(QStringLiteral("output"), QStringLiteral("filter")))
-    , m_nPeak(description.nMaxChildren(QStringLiteral("output"),
-                                       QStringLiteral("band-peaklimiter")))
-    , m_nRms(
-          description.nMaxChildren(QStringLiteral("output"), QStringLiteral("band-rmslimiter")))
+    , m_nPeak(
+          description.nMaxChildren(QStringLiteral("output"), QStringLiteral("band-peaklimiter")))
+    , m_nRms(description.nMaxChildren(QStringLiteral("output"), QStringLiteral("band-rmslimiter")))
 {
     if (firLengths.size() > 0xFF)
         throw Lzk::TreeExportFailure(

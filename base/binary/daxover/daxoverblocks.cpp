@@ -37,9 +37,8 @@ void BandRmslimiterBlock::init(const AddressSchemer &schemer, quint8 limiter)
 
 void BandRmslimiterBlock::setActive(bool on)
 {
-    update([&](tBandRmslimiter &r) {
-        r.flags = withFlag(r.flags, tBandRmslimiter::ActiveFlag, on);
-    });
+    update(
+        [&](tBandRmslimiter &r) { r.flags = withFlag(r.flags, tBandRmslimiter::ActiveFlag, on); });
 }
 
 void OutputBlock::init(const AddressSchemer &schemer, quint8 output)

@@ -154,14 +154,12 @@ AddressSchemer PresetBinaryFileMapper::schemerForPreset(const Lzk::DPreset &pres
 {
     QList<quint16> firLengths;
     for (const TreeItem *output : preset.deviceItem()->childrenByXmlTag(u"output")) {
-        const qsizetype length
-            = output->child(u"fir", 0)->value().value<QList<float>>().size();
+        const qsizetype length = output->child(u"fir", 0)->value().value<QList<float>>().size();
         if (length > AddressSchemer::maxCompleteFirLength)
-            throw TreeExportFailure(
-                QStringLiteral("FIR of output %1 exceeds %2 coefficients: %3")
-                    .arg(firLengths.size())
-                    .arg(AddressSchemer::maxCompleteFirLength)
-                    .arg(length));
+            throw TreeExportFailure(QStringLiteral("FIR of output %1 exceeds %2 coefficients: %3")
+                                        .arg(firLengths.size())
+                                        .arg(AddressSchemer::maxCompleteFirLength)
+                                        .arg(length));
         checkOutputFits(*output);
         firLengths.append(quint16(length));
     }
@@ -224,7 +222,8 @@ void PresetBinaryFileMapper::mapPresetToFile(const Lzk::DPreset &preset, File &f
         else
             writeTextField(metaRecord.*text.longField, value, text.tag);
     }
-    writeTextField(metaRecord.description, meta.childData(u"description", 0).toString(), u"description");
+    writeTextField(
+        metaRecord.description, meta.childData(u"description", 0).toString(), u"description");
     metaRecord.nominalBandLowHz = quint16(itemFieldValue(*meta.child(u"nominal-band", 0), 16));
     metaRecord.nominalBandHighHz = quint16(itemFieldValue(*meta.child(u"nominal-band", 1), 16));
     Lzk::storeRecord(rawMeta, metaRecord);
@@ -400,18 +399,15 @@ void PresetBinaryFileMapper::readOutput(TreeItem &output,
 
     const double impedanceOhm = output.childData(u"impedance", 0).toDouble();
     const int nPeak = d.nMaxChildren(QStringLiteral("output"), QStringLiteral("band-peaklimiter"));
-    const int nPeakEqs
-        = d.nMaxChildren(QStringLiteral("band-peaklimiter"), QStringLiteral("eq"));
+    const int nPeakEqs = d.nMaxChildren(QStringLiteral("band-peaklimiter"), QStringLiteral("eq"));
     for (int j = 0; j < nPeak; ++j) {
         TreeItem &limiter = *output.child(u"band-peaklimiter", j);
         const BandPeaklimiterBlock record = block.bandPeaklimiter(j);
-        readEqs(limiter, nPeakEqs, Lzk::tBiquad::ValidFlag, [&](int k) {
-            return record.rawBiquad(k);
-        });
+        readEqs(
+            limiter, nPeakEqs, Lzk::tBiquad::ValidFlag, [&](int k) { return record.rawBiquad(k); });
         importField(limiter, u"attack-rate", record.attackRate());
         importField(limiter, u"release-rate", record.releaseRate());
-        limiter.setChildData(u"threshold-vpk",
-                             wattsToVpk(record.powerthreshold(), impedanceOhm));
+        limiter.setChildData(u"threshold-vpk", wattsToVpk(record.powerthreshold(), impedanceOhm));
         importField(limiter, u"hold-time", record.holdTime());
         importFlag(limiter, u"active", record.isActive());
         importFlag(limiter, u"lookahead", record.isLookahead());
@@ -422,9 +418,8 @@ void PresetBinaryFileMapper::readOutput(TreeItem &output,
     for (int j = 0; j < nRms; ++j) {
         TreeItem &limiter = *output.child(u"band-rmslimiter", j);
         const BandRmslimiterBlock record = block.bandRmslimiter(j);
-        readEqs(limiter, nRmsEqs, Lzk::tBiquad::ValidFlag, [&](int k) {
-            return record.rawBiquad(k);
-        });
+        readEqs(
+            limiter, nRmsEqs, Lzk::tBiquad::ValidFlag, [&](int k) { return record.rawBiquad(k); });
         importField(limiter, u"timeconstant", record.timeconstant());
         importField(limiter, u"release-rate", record.releaseRate());
         importField(limiter, u"powerthreshold", record.powerthreshold());

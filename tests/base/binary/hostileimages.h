@@ -15,15 +15,12 @@
 // result or a TreeImportFailure; anything else escaping is a fault, and the sanitizers watch
 // every read.
 template <typename Read>
-void expectHostileImagesEndCleanly(const QByteArray &image,
-                                   qsizetype structureEnd,
-                                   int rounds,
-                                   quint32 seed,
-                                   Read read)
+void expectHostileImagesEndCleanly(
+    const QByteArray &image, qsizetype structureEnd, int rounds, quint32 seed, Read read)
 {
     // Thousands of broken images log thousands of lines; none of them is the subject here.
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     int failures = 0;
     const auto check = [&](const QByteArray &bytes, const char *kind, qint64 n) {
         try {

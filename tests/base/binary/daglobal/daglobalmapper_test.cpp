@@ -1,8 +1,3 @@
-#include <tests/base/binary/binarylogcapture.h>
-#include <tests/base/binary/hostileimages.h>
-#include <tests/base/binary/messageof.h>
-#include <tests/base/presettree/shippeddescription.h>
-
 #include <base/binary/binaryerrors.h>
 #include <base/binary/daglobal/daglobalmapper.h>
 #include <base/binary/daglobal/daglobalspecs.h>
@@ -17,6 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+
+#include <tests/base/binary/binarylogcapture.h>
+#include <tests/base/binary/hostileimages.h>
+#include <tests/base/binary/messageof.h>
+#include <tests/base/presettree/shippeddescription.h>
 
 using namespace DAGlobalBin;
 using Lzk::DeviceSpecMini;
@@ -168,13 +168,14 @@ TEST_F(DAGlobalTest, imageOfFourOutputsAndTwoAmps)
     const QByteArray image = mapper().binaryFromPreset(*p);
     ASSERT_EQ(image.size(), 1948);
     EXPECT_EQ(le32(image, 4), 1948u - 60u);
-    EXPECT_EQ(le32(image, 8), 0u);    // file version
+    EXPECT_EQ(le32(image, 8), 0u);     // file version
     EXPECT_EQ(le32(image, 16), 1828u); // name block
     EXPECT_EQ(le32(image, 20), 0u);
     EXPECT_EQ(le32(image, 24), 60u);
     EXPECT_EQ(le32(image, 28), 4001u);
     EXPECT_EQ(le16(image, 50), 0x8000);
-    const QByteArray counts = image.mid(52, 8); // biquads in/out, limiters in/out, in, out, units, hw
+    const QByteArray counts
+        = image.mid(52, 8); // biquads in/out, limiters in/out, in, out, units, hw
     EXPECT_EQ(counts, QByteArray::fromHex("1800000004040100"));
     EXPECT_EQ(quint8(image[60 + 37]), 2); // nAmps
     EXPECT_EQ(image.mid(324, 36).left(6), QByteArray("AMP-0\0", 6));
@@ -256,8 +257,8 @@ TEST_F(DAGlobalTest, eqSlotsAndInvalidInputRecords)
     const auto read = mapper().presetFromBinary(image);
     ASSERT_EQ(read->deviceItem()->childCountByXmlTag(u"input"), 2);
     EXPECT_EQ(child(*read, u"input", 0).childCountByXmlTag(u"eq"), 2);
-    EXPECT_DOUBLE_EQ(child(*read, u"input", 0).child(u"eq", 1)->childData(u"frequency", 0).toDouble(),
-                     300.0);
+    EXPECT_DOUBLE_EQ(
+        child(*read, u"input", 0).child(u"eq", 1)->childData(u"frequency", 0).toDouble(), 300.0);
     EXPECT_EQ(child(*read, u"input", 1).childData(u"name", 0), QStringLiteral("Third"));
     // Output references are copied as stored, not renumbered.
     EXPECT_EQ(child(*read, u"output", 0).childData(u"input-ref", 0).toInt(), 2);
@@ -328,18 +329,15 @@ TEST_F(DAGlobalTest, presetsTheImageCannotHoldAreRefused)
     const Case cases[] = {
         // Surplus inputs would land on the output records.
         {"more inputs than outputs",
-         [](Lzk::DPreset &p) {
-             p.setNChildren(Lzk::TIAddr{"device"}, QStringLiteral("input"), 3);
-         },
+         [](Lzk::DPreset &p) { p.setNChildren(Lzk::TIAddr{"device"}, QStringLiteral("input"), 3); },
          "More inputs (3) than outputs (2) do not fit into the image"},
         {"25 EQs on one input",
          [](Lzk::DPreset &p) {
              TreeItem &input = child(p, u"input", 0);
              for (int k = 0; k < 24; ++k)
                  addEq(input, 100.0 + k);
-             input.addChild(new TreeItem(input.description()->childDescriptionByXmlTag(u"eq"),
-                                         true,
-                                         nullptr));
+             input.addChild(
+                 new TreeItem(input.description()->childDescriptionByXmlTag(u"eq"), true, nullptr));
          },
          "Max number of biquads per input (24) exceeded: 25"},
         {"name of 24 characters",
@@ -362,7 +360,8 @@ TEST_F(DAGlobalTest, soloIsSkippedSilently)
 {
     const auto p = preset(Spec4A4C(), 1, 1, 0);
     TreeItem &output = child(*p, u"output", 0);
-    output.addChild(new TreeItem(output.description()->childDescriptionByXmlTag(u"solo"), true, nullptr));
+    output.addChild(
+        new TreeItem(output.description()->childDescriptionByXmlTag(u"solo"), true, nullptr));
     WarningCapture capture;
     mapper().binaryFromPreset(*p);
     EXPECT_TRUE(capture.warnings().isEmpty()) << capture.warnings().join(u'\n').toStdString();
@@ -401,7 +400,6 @@ TEST_F(DAGlobalTest, hostileImagesEndInAPresetOrImportFailure)
     addEq(child(*p, u"input", 1), 440.0);
     const QByteArray image = mapper().binaryFromPreset(*p);
     const auto m = mapper();
-    expectHostileImagesEndCleanly(image, image.size(), 3000, 4001u, [&](const QByteArray &b) {
-        m.presetFromBinary(b);
-    });
+    expectHostileImagesEndCleanly(
+        image, image.size(), 3000, 4001u, [&](const QByteArray &b) { m.presetFromBinary(b); });
 }

@@ -1,12 +1,12 @@
 #include "daxoverpreset.h"
 
-#include <tests/base/binary/messageof.h>
-
 #include <base/binary/binaryerrors.h>
 #include <base/binary/daxover/daxoveraddressschemer.h>
 #include <base/binary/daxover/daxoverblocks.h>
 #include <base/binary/partialcrc.h>
 #include <base/core/littleendian.h>
+
+#include <tests/base/binary/messageof.h>
 
 using namespace DAXoverBin;
 
@@ -81,9 +81,7 @@ TEST_F(DAXoverTest, firLengthsBeyondSixteenBitsAreRefusedBeforeLayout)
                   AddressSchemer(*s_description, {40000, 30000});
               }),
               "FIR lengths of all outputs exceed 65535 coefficients: 70000");
-    EXPECT_EQ(messageOf<Lzk::TreeExportFailure>([] {
-                  AddressSchemer(*s_description, {65535});
-              }),
+    EXPECT_EQ(messageOf<Lzk::TreeExportFailure>([] { AddressSchemer(*s_description, {65535}); }),
               "(no failure)");
     // Through the mapper: one output beyond the 16-bit field is refused before its length wraps.
     const auto wide = presetWithFirs({70000});
@@ -98,25 +96,25 @@ TEST_F(DAXoverTest, imageHeaderAndDeviceRecord)
     const auto preset = presetWithFirs({512, 1024});
     const QByteArray image = mapper().binaryFromPreset(*preset);
     ASSERT_EQ(image.size(), 8084);
-    EXPECT_EQ(le32(image, 4), 8084u - 60u);            // size after the header
-    EXPECT_EQ(le32(image, 8), 0u);                     // file version
-    EXPECT_EQ(le32(image, 16), 620u);                  // name block
-    EXPECT_EQ(le32(image, 20), 0u);                    // group block
-    EXPECT_EQ(le32(image, 24), 60u);                   // device block
-    EXPECT_EQ(le32(image, 28), 4000u);                 // preset type
-    EXPECT_EQ(le16(image, 50) & 0x8000, 0x8000);       // valid
-    EXPECT_EQ(quint8(image[52]), 0);                   // input biquads
-    EXPECT_EQ(quint8(image[53]), 32);                  // output biquads
-    EXPECT_EQ(quint8(image[55]), 4);                   // output limiters
-    EXPECT_EQ(quint8(image[56]), 0);                   // inputs
-    EXPECT_EQ(quint8(image[57]), 2);                   // outputs
-    EXPECT_EQ(quint8(image[58]), 1);                   // units
+    EXPECT_EQ(le32(image, 4), 8084u - 60u);      // size after the header
+    EXPECT_EQ(le32(image, 8), 0u);               // file version
+    EXPECT_EQ(le32(image, 16), 620u);            // name block
+    EXPECT_EQ(le32(image, 20), 0u);              // group block
+    EXPECT_EQ(le32(image, 24), 60u);             // device block
+    EXPECT_EQ(le32(image, 28), 4000u);           // preset type
+    EXPECT_EQ(le16(image, 50) & 0x8000, 0x8000); // valid
+    EXPECT_EQ(quint8(image[52]), 0);             // input biquads
+    EXPECT_EQ(quint8(image[53]), 32);            // output biquads
+    EXPECT_EQ(quint8(image[55]), 4);             // output limiters
+    EXPECT_EQ(quint8(image[56]), 0);             // inputs
+    EXPECT_EQ(quint8(image[57]), 2);             // outputs
+    EXPECT_EQ(quint8(image[58]), 1);             // units
 
-    EXPECT_EQ(le32(image, 60), 620u);       // name
-    EXPECT_EQ(le32(image, 64), 204u);       // speaker metadata
-    EXPECT_EQ(le32(image, 68), 100u);       // outputs
-    EXPECT_EQ(le32(image, 72), 1940u);      // complete FIR
-    EXPECT_EQ(le16(image, 92), 1536);       // complete FIR length
+    EXPECT_EQ(le32(image, 60), 620u);  // name
+    EXPECT_EQ(le32(image, 64), 204u);  // speaker metadata
+    EXPECT_EQ(le32(image, 68), 100u);  // outputs
+    EXPECT_EQ(le32(image, 72), 1940u); // complete FIR
+    EXPECT_EQ(le16(image, 92), 1536);  // complete FIR length
 
     const qsizetype output1 = 100 + 52;
     EXPECT_EQ(le32(image, output1 + 0), 3988u);  // FIR
@@ -171,7 +169,9 @@ TEST_F(DAXoverTest, setFirNeverWritesPastItsOutput)
     const AddressSchemer schemer(*s_description, {3, 2});
     File file(schemer);
     OutputBlock first = file.deviceBlock().output(0);
-    EXPECT_EQ(messageOf<Lzk::TreeExportFailure>([&] { first.setFir({1, 2, 3, 4}); }),
+    EXPECT_EQ(messageOf<Lzk::TreeExportFailure>([&] {
+                  first.setFir({1, 2, 3, 4});
+              }),
               "FIR of 4 coefficients does not fit the 3 laid out for it");
     first.setFir({1, 2, 3});
     EXPECT_EQ(file.deviceBlock().output(1).fir(), QList<float>({0, 0}));

@@ -1,9 +1,5 @@
 #include "daxoverpreset.h"
 
-#include <tests/base/binary/binarylogcapture.h>
-#include <tests/base/binary/hostileimages.h>
-#include <tests/base/binary/messageof.h>
-
 #include <base/binary/binaryerrors.h>
 #include <base/binary/dspblockcodecs.h>
 #include <base/binary/partialcrc.h>
@@ -11,6 +7,9 @@
 #include <base/presettree/treeitemdescription.h>
 
 #include <bit>
+#include <tests/base/binary/binarylogcapture.h>
+#include <tests/base/binary/hostileimages.h>
+#include <tests/base/binary/messageof.h>
 
 using namespace DAXoverBin;
 using Lzk::TreeItem;
@@ -140,8 +139,7 @@ TEST_F(DAXoverMapperTest, presetImagePresetImageIsByteIdentical)
     EXPECT_DOUBLE_EQ(peak0.childData(u"threshold-vpk", 0).toDouble(), 40.0);
     EXPECT_FALSE(peak0.hasChild(u"powerthreshold"));
     EXPECT_EQ(out0.child(u"band-rmslimiter", 1)->childCountByXmlTag(u"eq"), 1);
-    EXPECT_EQ(out0.child(u"speaker-channel-meta", 0)->childData(u"speaker-channel-category", 0),
-              3);
+    EXPECT_EQ(out0.child(u"speaker-channel-meta", 0)->childData(u"speaker-channel-category", 0), 3);
     EXPECT_TRUE(output(*read, 1).childData(u"mute", 0).toBool());
 }
 
@@ -276,8 +274,9 @@ TEST_F(DAXoverMapperTest, presetsTheLayoutCannotHoldAreRefused)
         // The item allows 15 characters; a 16th would leave the field without its zero.
         {"text without room for its zero",
          [&](Lzk::DPreset &p) {
-             p.deviceItem()->child(u"speaker-meta", 0)->setChildData(u"product-line-id",
-                                                                      QString(16, u'x'));
+             p.deviceItem()
+                 ->child(u"speaker-meta", 0)
+                 ->setChildData(u"product-line-id", QString(16, u'x'));
          },
          "Text of \"product-line-id\" does not fit into 16 bytes: 16 characters"},
         {"Bessel beyond its orders",
@@ -288,16 +287,18 @@ TEST_F(DAXoverMapperTest, presetsTheLayoutCannotHoldAreRefused)
         SCOPED_TRACE(c.name);
         const auto preset = presetWithFirs({2, 2});
         c.change(*preset);
-        EXPECT_TRUE(messageOf<Lzk::TreeExportFailure>([&] { mapper().binaryFromPreset(*preset); })
-                        .startsWith(QString::fromLatin1(c.message)));
+        EXPECT_TRUE(messageOf<Lzk::TreeExportFailure>([&] {
+                        mapper().binaryFromPreset(*preset);
+                    }).startsWith(QString::fromLatin1(c.message)));
     }
 }
 
 TEST_F(DAXoverMapperTest, productLineIdOfFifteenCharactersKeepsItsZero)
 {
     const auto preset = presetWithFirs({0});
-    preset->deviceItem()->child(u"speaker-meta", 0)->setChildData(u"product-line-id",
-                                                                  QString(15, u'x'));
+    preset->deviceItem()
+        ->child(u"speaker-meta", 0)
+        ->setChildData(u"product-line-id", QString(15, u'x'));
     const QByteArray image = mapper().binaryFromPreset(*preset);
     EXPECT_EQ(image.mid(152 + 4, 16), QByteArray(15, 'x') + '\0');
     EXPECT_EQ(mapper()
@@ -360,7 +361,8 @@ TEST_F(DAXoverMapperTest, hostileImagesEndInAPresetOrImportFailure)
     output(*preset, 1).setChildData(u"fir", QVariant::fromValue(QList<float>{}));
     const QByteArray image = mapper().binaryFromPreset(*preset);
     const auto m = mapper();
-    expectHostileImagesEndCleanly(image, image.size() - 4, 3000, 20261217u, [&](const QByteArray &b) {
-        m.presetFromBinary(b);
-    });
+    expectHostileImagesEndCleanly(
+        image, image.size() - 4, 3000, 20261217u, [&](const QByteArray &b) {
+            m.presetFromBinary(b);
+        });
 }

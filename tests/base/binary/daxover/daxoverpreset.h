@@ -1,7 +1,5 @@
 #pragma once
 
-#include <tests/base/presettree/shippeddescription.h>
-
 #include <base/binary/daxover/daxovermapper.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/tiaddr.h>
@@ -10,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QList>
+
+#include <tests/base/presettree/shippeddescription.h>
 
 // Tests on DA crossover presets of the shipped definition, read once per suite.
 class DAXoverTest : public ::testing::Test
@@ -35,7 +35,8 @@ protected:
     {
         auto preset = std::make_unique<Lzk::DPreset>(s_description);
         preset->setPresetTypeId(Lzk::PresetTypeId{4000});
-        preset->setNChildren(Lzk::TIAddr{"device"}, QStringLiteral("output"), int(firLengths.size()));
+        preset->setNChildren(
+            Lzk::TIAddr{"device"}, QStringLiteral("output"), int(firLengths.size()));
         for (int i = 0; i < firLengths.size(); ++i) {
             QList<float> fir;
             for (int k = 0; k < firLengths.at(i); ++k)
