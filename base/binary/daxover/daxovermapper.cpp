@@ -5,7 +5,7 @@
 #include <base/binary/itemfields.h>
 #include <base/binary/textfields.h>
 #include <base/core/logging.h>
-#include <base/dsp/presetfilters.h>
+#include <base/presetdsp/presetfilters.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/tiaddr.h>
 #include <base/presettree/treeitem.h>
