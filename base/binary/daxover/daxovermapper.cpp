@@ -11,6 +11,7 @@
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -399,7 +400,10 @@ void PresetBinaryFileMapper::readOutput(TreeItem &output,
 
     const double impedanceOhm = output.childData(u"impedance", 0).toDouble();
     const int nPeak = d.nMaxChildren(QStringLiteral("output"), QStringLiteral("band-peaklimiter"));
-    const int nPeakEqs = d.nMaxChildren(QStringLiteral("band-peaklimiter"), QStringLiteral("eq"));
+    // A limiter owns only its reserved slots, whatever the description allows.
+    const int nPeakEqs
+        = std::min(d.nMaxChildren(QStringLiteral("band-peaklimiter"), QStringLiteral("eq")),
+                   AddressSchemer::biquadsPerBandLimiter);
     for (int j = 0; j < nPeak; ++j) {
         TreeItem &limiter = *output.child(u"band-peaklimiter", j);
         const BandPeaklimiterBlock record = block.bandPeaklimiter(j);
@@ -414,7 +418,9 @@ void PresetBinaryFileMapper::readOutput(TreeItem &output,
     }
 
     const int nRms = d.nMaxChildren(QStringLiteral("output"), QStringLiteral("band-rmslimiter"));
-    const int nRmsEqs = d.nMaxChildren(QStringLiteral("band-rmslimiter"), QStringLiteral("eq"));
+    const int nRmsEqs
+        = std::min(d.nMaxChildren(QStringLiteral("band-rmslimiter"), QStringLiteral("eq")),
+                   AddressSchemer::biquadsPerBandLimiter);
     for (int j = 0; j < nRms; ++j) {
         TreeItem &limiter = *output.child(u"band-rmslimiter", j);
         const BandRmslimiterBlock record = block.bandRmslimiter(j);
