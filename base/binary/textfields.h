@@ -27,4 +27,17 @@ void writeTextField(std::array<char, N> &field, const QString &text, QStringView
     writeTextField(field.data(), int(N), text, item);
 }
 
+// A text field at an image position, reached through a record view; the whole field is
+// checked to lie in the image ("arrayPointer<char> out of bounds") before it is touched.
+template <typename View> QString readTextAt(const View &view, quint32 position, int width)
+{
+    return readTextField(view.template arrayPointer<char>(position, width), width);
+}
+template <typename View>
+void writeTextAt(
+    const View &view, quint32 position, int width, const QString &text, QStringView item)
+{
+    writeTextField(view.template arrayPointer<char>(position, width), width, text, item);
+}
+
 } // namespace Lzk::Bin

@@ -26,13 +26,12 @@ void InputBlock::init(const AddressSchemer &schemer, quint8 input)
 
 QString InputBlock::name() const
 {
-    return Lzk::Bin::readTextField(arrayPointer<char>(value().namePos, nameSize), nameSize);
+    return Lzk::Bin::readTextAt(*this, value().namePos, nameSize);
 }
 
 void InputBlock::setName(const QString &name)
 {
-    Lzk::Bin::writeTextField(
-        arrayPointer<char>(value().namePos, nameSize), nameSize, name, u"name");
+    Lzk::Bin::writeTextAt(*this, value().namePos, nameSize, name, u"name");
 }
 
 char *InputBlock::rawSpeakerPresetRef() const
@@ -65,13 +64,12 @@ void DeviceBlock::init(const AddressSchemer &schemer)
 
 QString DeviceBlock::name() const
 {
-    return Lzk::Bin::readTextField(arrayPointer<char>(value().namePos, nameSize), nameSize);
+    return Lzk::Bin::readTextAt(*this, value().namePos, nameSize);
 }
 
 void DeviceBlock::setName(const QString &name)
 {
-    Lzk::Bin::writeTextField(
-        arrayPointer<char>(value().namePos, nameSize), nameSize, name, u"name");
+    Lzk::Bin::writeTextAt(*this, value().namePos, nameSize, name, u"name");
 }
 
 void DeviceBlock::setStatus(quint16 flag, bool on)

@@ -161,13 +161,12 @@ void DeviceBlock::setXoverType(int type)
 
 QString DeviceBlock::name() const
 {
-    return Lzk::Bin::readTextField(arrayPointer<char>(value().namePos, nameSize), nameSize);
+    return Lzk::Bin::readTextAt(*this, value().namePos, nameSize);
 }
 
 void DeviceBlock::setName(const QString &name)
 {
-    Lzk::Bin::writeTextField(
-        arrayPointer<char>(value().namePos, nameSize), nameSize, name, u"name");
+    Lzk::Bin::writeTextAt(*this, value().namePos, nameSize, name, u"name");
 }
 
 char *DeviceBlock::rawSpeakerMeta() const

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "messageof.h"
+
 #include <base/binary/binaryerrors.h>
+#include <base/core/littleendian.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include <QtGlobal>
 
 #include <exception>
+#include <initializer_list>
 
 // Feeds every truncation of a valid image, and `rounds` seeded corruptions of its first
 // `structureEnd` bytes (where the positions and counts lie), to `read`. Each must end in a
@@ -47,4 +51,26 @@ void expectHostileImagesEndCleanly(
         check(bytes, "corruption round", round);
     }
     qInstallMessageHandler(previous);
+}
+
+// One 32-bit position planted into a valid image, and the failure reading it must give.
+struct PlantedPosition
+{
+    qsizetype offset;
+    quint32 position;
+    const char *message;
+};
+
+template <typename Read>
+void expectPlantedPositionsRefused(const QByteArray &image,
+                                   std::initializer_list<PlantedPosition> cases,
+                                   Read read)
+{
+    for (const PlantedPosition &c : cases) {
+        SCOPED_TRACE(c.message);
+        QByteArray hostile = image;
+        Lzk::storeLe(hostile.data() + c.offset, c.position);
+        EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { read(hostile); }),
+                  QString::fromLatin1(c.message));
+    }
 }

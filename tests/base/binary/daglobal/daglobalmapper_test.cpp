@@ -370,28 +370,18 @@ TEST_F(DAGlobalTest, soloIsSkippedSilently)
 TEST_F(DAGlobalTest, recordsOutsideTheImageAreRefused)
 {
     const QByteArray image = mapper().binaryFromPreset(*preset(Spec4A4C(), 2, 2, 1));
-    struct Case
-    {
-        qsizetype offset;
-        quint32 position;
-        const char *message;
-    };
     const auto size = quint32(image.size());
-    const Case cases[] = {
-        {60 + 0, size - 23, "arrayPointer<char> out of bounds"},
-        {60 + 4, size, "pointer<DAGlobalBin::tInput> out of bounds"},
-        {60 + 8, 0xFFFFFFFFu, "pointer<DAGlobalBin::tOutput> out of bounds"},
-        {60 + 12, size - 35, "pointer<Lzk::tAmp> out of bounds"},
-        {100 + 4, size, "pointer<Lzk::tSpeakerPresetRef> out of bounds"},
-        {100 + 8, size, "pointer<Lzk::tBiquad> out of bounds"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.message);
-        QByteArray hostile = image;
-        Lzk::storeLe(hostile.data() + c.offset, c.position);
-        EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { mapper().presetFromBinary(hostile); }),
-                  QString::fromLatin1(c.message));
-    }
+    expectPlantedPositionsRefused(
+        image,
+        {
+            {60 + 0, size - 23, "arrayPointer<char> out of bounds"},
+            {60 + 4, size, "pointer<DAGlobalBin::tInput> out of bounds"},
+            {60 + 8, 0xFFFFFFFFu, "pointer<DAGlobalBin::tOutput> out of bounds"},
+            {60 + 12, size - 35, "pointer<Lzk::tAmp> out of bounds"},
+            {100 + 4, size, "pointer<Lzk::tSpeakerPresetRef> out of bounds"},
+            {100 + 8, size, "pointer<Lzk::tBiquad> out of bounds"},
+        },
+        [&](const QByteArray &bytes) { mapper().presetFromBinary(bytes); });
 }
 
 TEST_F(DAGlobalTest, hostileImagesEndInAPresetOrImportFailure)

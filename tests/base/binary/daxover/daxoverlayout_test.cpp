@@ -6,6 +6,7 @@
 #include <base/binary/partialcrc.h>
 #include <base/core/littleendian.h>
 
+#include <tests/base/binary/hostileimages.h>
 #include <tests/base/binary/messageof.h>
 
 using namespace DAXoverBin;
@@ -138,30 +139,22 @@ TEST_F(DAXoverTest, recordsOutsideTheImageAreRefused)
 {
     const auto preset = presetWithFirs({4});
     const QByteArray image = mapper().binaryFromPreset(*preset);
-    struct Case
-    {
-        qsizetype offset; // of a 32-bit position
-        quint32 position;
-        const char *message;
-    };
-    const Case cases[] = {
-        {68, quint32(image.size()), "pointer<DAXoverBin::tOutput> out of bounds"},
-        {64, quint32(image.size() - 100), "pointer<Lzk::tSpeakerMeta> out of bounds"},
-        {60, quint32(image.size() - 10), "arrayPointer<char> out of bounds"},
-        {100 + 4, quint32(image.size() - 2), "pointer<Lzk::tSpeakerChannelMeta> out of bounds"},
-        {100 + 8, quint32(image.size()), "pointer<Lzk::tBiquad> out of bounds"},
-        {100 + 12, 0xFFFFFFF0u, "pointer<Lzk::tFilter> out of bounds"},
-        {100 + 16, quint32(image.size()), "pointer<DAXoverBin::tBandPeaklimiter> out of bounds"},
-        {100 + 20, quint32(image.size()), "pointer<DAXoverBin::tBandRmslimiter> out of bounds"},
-        {100 + 0, quint32(image.size() - 8), "arrayPointer<float> out of bounds"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.message);
-        QByteArray hostile = image;
-        Lzk::storeLe(hostile.data() + c.offset, c.position);
-        EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { mapper().presetFromBinary(hostile); }),
-                  QString::fromLatin1(c.message));
-    }
+    expectPlantedPositionsRefused(
+        image,
+        {
+            {68, quint32(image.size()), "pointer<DAXoverBin::tOutput> out of bounds"},
+            {64, quint32(image.size() - 100), "pointer<Lzk::tSpeakerMeta> out of bounds"},
+            {60, quint32(image.size() - 10), "arrayPointer<char> out of bounds"},
+            {100 + 4, quint32(image.size() - 2), "pointer<Lzk::tSpeakerChannelMeta> out of bounds"},
+            {100 + 8, quint32(image.size()), "pointer<Lzk::tBiquad> out of bounds"},
+            {100 + 12, 0xFFFFFFF0u, "pointer<Lzk::tFilter> out of bounds"},
+            {100 + 16,
+             quint32(image.size()),
+             "pointer<DAXoverBin::tBandPeaklimiter> out of bounds"},
+            {100 + 20, quint32(image.size()), "pointer<DAXoverBin::tBandRmslimiter> out of bounds"},
+            {100 + 0, quint32(image.size() - 8), "arrayPointer<float> out of bounds"},
+        },
+        [&](const QByteArray &bytes) { mapper().presetFromBinary(bytes); });
 }
 
 TEST_F(DAXoverTest, setFirNeverWritesPastItsOutput)
