@@ -384,6 +384,18 @@ TEST_F(DAGlobalTest, recordsOutsideTheImageAreRefused)
         [&](const QByteArray &bytes) { mapper().presetFromBinary(bytes); });
 }
 
+TEST_F(DAGlobalTest, renamingRewritesTheNameAlone)
+{
+    const QByteArray image = mapper().binaryFromPreset(*preset(Spec4A4C(), 1, 1, 0));
+    const QByteArray renamed = mapper().patchPresetName(image, QStringLiteral("Front Fill"));
+    EXPECT_EQ(le16(renamed, 44), le16(image, 44)); // the checksum stays as it was
+    const qsizetype name = le32(image, 16);
+    EXPECT_EQ(renamed.left(name), image.left(name));
+    EXPECT_EQ(renamed.mid(name + 24), image.mid(name + 24));
+    EXPECT_EQ(mapper().presetFromBinary(renamed)->deviceItem()->childData(u"name", 0),
+              QStringLiteral("Front Fill"));
+}
+
 TEST_F(DAGlobalTest, hostileImagesEndInAPresetOrImportFailure)
 {
     const auto p = preset(Spec4A4C(), 2, 2, 2);

@@ -352,6 +352,13 @@ TEST_F(DAXoverMapperTest, renamingPatchesOnlyTheName)
     EXPECT_EQ(mapper().presetFromBinary(renamed)->deviceItem()->childData(u"name", 0),
               QStringLiteral("Renamed"));
     EXPECT_THROW(mapper().patchPresetName(image, QString(24, u'n')), Lzk::TreeExportFailure);
+    // A name field reaching past the image end is refused as a whole, before any byte of it
+    // is written.
+    QByteArray hostile = image;
+    Lzk::storeLe<quint32>(hostile.data() + 60, quint32(hostile.size() - 10));
+    EXPECT_EQ(messageOf<Lzk::TreeImportFailure>(
+                  [&] { mapper().patchPresetName(hostile, QStringLiteral("x")); }),
+              "arrayPointer<char> out of bounds");
 }
 
 TEST_F(DAXoverMapperTest, hostileImagesEndInAPresetOrImportFailure)
