@@ -20,22 +20,26 @@ qint64 childBinaryValue(const TreeItem &item, QStringView tag)
 
 qint64 fieldValue(const TreeItem &item, QStringView tag, int bits)
 {
-    const qint64 value = childBinaryValue(item, tag);
-    const TreeItem *child = item.child(tag, 0);
+    return itemFieldValue(*item.child(tag, 0), bits);
+}
+
+qint64 itemFieldValue(const TreeItem &child, int bits)
+{
+    const qint64 value = child.description()->binaryValueFromVariant(child.value());
     const qint64 top = bits < 63 ? (qint64(1) << bits) - 1 : std::numeric_limits<qint64>::max();
     if (value >= 0 && value <= top)
         return value;
-    if (!child->hasLegalValue())
+    if (!child.hasLegalValue())
         throw TreeExportFailure(QStringLiteral("Value %1 of \"%2\" does not fit into %3 bits")
                                     .arg(value)
-                                    .arg(tag)
+                                    .arg(child.xmlTag())
                                     .arg(bits));
     const qint64 clamped = value < 0 ? 0 : top;
     qCWarning(lcBinary).noquote()
         << QStringLiteral("Value %1 of \"%2\" at %3 clamped to %4 to fit into %5 bits")
                .arg(value)
-               .arg(tag)
-               .arg(child->addressInPreset().toString())
+               .arg(child.xmlTag())
+               .arg(child.addressInPreset().toString())
                .arg(clamped)
                .arg(bits);
     return clamped;

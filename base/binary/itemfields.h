@@ -20,6 +20,8 @@ qint64 childBinaryValue(const TreeItem &item, QStringView tag);
 // the field cannot hold is clamped to the field with a warning naming the item; a value the
 // item forbids that does not fit throws TreeExportFailure. Never wrapped.
 qint64 fieldValue(const TreeItem &item, QStringView tag, int bits);
+// The same for the item itself, where the tag alone does not pick it (the second of two).
+qint64 itemFieldValue(const TreeItem &item, int bits);
 
 template <typename F>
 F exportField(const TreeItem &item, QStringView tag, int bits = std::numeric_limits<F>::digits)

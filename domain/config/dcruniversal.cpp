@@ -7,6 +7,8 @@
 
 #include <base/binary/binaryconverter.h>
 #include <base/binary/binaryerrors.h>
+#include <base/binary/daglobal/daglobalmapper.h>
+#include <base/binary/daxover/daxovermapper.h>
 #include <base/binary/presetbinaryfilemapperinterface.h>
 #include <base/binary/trivialpresetpreprocessor.h>
 #include <base/config/modelconfigrepo.h>
@@ -150,6 +152,14 @@ DCRUniversal::buildBinaryMapperForPresetTypeId(PresetTypeId presetTypeId) const
     const Lzk::PresetTypeRow *row = Lzk::presetTypeRow(presetTypeId);
     if (!row || row->family == Lzk::ImageFamily::None)
         return {};
+    switch (row->family) {
+    case Lzk::ImageFamily::DaXover:
+        return std::make_unique<DAXoverBin::PresetBinaryFileMapper>(m_daXover.get());
+    case Lzk::ImageFamily::DaGlobal:
+        return std::make_unique<DAGlobalBin::PresetBinaryFileMapper>(m_daGlobal.get());
+    default:
+        break;
+    }
     // The image mappers of the device families come with their own code; until a family's
     // mapper is built here, its place holder refuses every conversion rather than giving an
     // empty answer, which callers read as "no device image".

@@ -332,7 +332,7 @@ TEST_F(ShippedRepo, mappersPerPresetType)
     // The image mappers of the families are not part of this build yet: each conversion fails
     // with the error callers of the converter catch, never an empty answer that reads as
     // "no image".
-    for (int pending : {250, 251, 252, 360, 4000, 4001, 4002, 6401, 6500, 6501}) {
+    for (int pending : {250, 251, 252, 360, 4002, 6401, 6500, 6501}) {
         SCOPED_TRACE(pending);
         const auto mapper = s_repo->buildBinaryMapperForPresetTypeId(PresetTypeId{pending});
         ASSERT_NE(mapper, nullptr);
@@ -353,6 +353,24 @@ TEST_F(ShippedRepo, mappersPerPresetType)
         }
         EXPECT_THROW(mapper->patchPresetName(QByteArray(60, '\0'), QStringLiteral("x")),
                      TreeImportFailure);
+    }
+}
+
+// The DA crossover and global presets convert through the repository's converter both ways.
+TEST_F(ShippedRepo, converterRoundTripsDspAmpPresets)
+{
+    const BinaryConverter *converter = s_repo->binaryConverter();
+    for (int presetType : {4000, 4001}) {
+        SCOPED_TRACE(presetType);
+        const auto preset = emptyPreset(presetType);
+        const QByteArray image = converter->convertPresetToBinary(*preset);
+        EXPECT_EQ(BinaryConverter::extractPresetTypeId(image), PresetTypeId{presetType});
+        const auto read = converter->buildPresetFromBinary(image);
+        EXPECT_EQ(read->presetTypeId(), PresetTypeId{presetType});
+        EXPECT_EQ(converter->convertPresetToBinary(*read), image);
+        const QByteArray renamed = converter->patchRawPresetName(image, QStringLiteral("Renamed"));
+        EXPECT_EQ(converter->buildPresetFromBinary(renamed)->deviceItem()->childData(u"name", 0),
+                  QStringLiteral("Renamed"));
     }
 }
 
