@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
@@ -10,8 +12,7 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
-
-#include <gtest/gtest.h>
+#include <tests/base/presettree/logcapture.h>
 
 // Records every statement SQLite starts on one connection, so tests can tell how many
 // SELECTs and UPDATEs an operation ran.
@@ -55,43 +56,18 @@ private:
     sqlite3 *m_handle;
 };
 
-// Collects log lines ("critical <text>") with the debug level of the zk categories on.
-class LogCapture
+// The preset tree's log capture with the debug output of every zk category on.
+class ZkLogCapture : public LogCapture
 {
 public:
-    LogCapture()
-    {
-        s_lines.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("zk.*.debug=true"));
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
+    ZkLogCapture() { QLoggingCategory::setFilterRules(QStringLiteral("zk.*.debug=true")); }
 
     int count(const QString &text) const
     {
-        int n = 0;
-        for (const QString &line : std::as_const(s_lines))
-            n += line.contains(text) ? 1 : 0;
-        return n;
+        return int(std::count_if(lines().cbegin(), lines().cend(), [&text](const QString &line) {
+            return line.contains(text);
+        }));
     }
-    bool contains(const QString &text) const { return count(text) > 0; }
-    const QStringList &lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        static const char *const levels[] = {"debug", "warning", "critical", "fatal", "info"};
-        s_lines.append(QString::fromLatin1(levels[type]) + u' ' + message);
-    }
-
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
 };
 
 // A database file in a temporary folder with its own connection; the connection is removed
@@ -105,10 +81,7 @@ protected:
         m_path = m_dir.filePath(QStringLiteral("test.db"));
         m_db = openConnection(m_path);
     }
-    void TearDown() override
-    {
-        closeAll();
-    }
+    void TearDown() override { closeAll(); }
 
     QSqlDatabase openConnection(const QString &path)
     {
@@ -146,11 +119,11 @@ protected:
     static QString python(const QString &path, const QString &script)
     {
         QProcess process;
-        process.start(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral("-c"),
-                       QStringLiteral("import sqlite3,sys\ndb=sqlite3.connect(sys.argv[1])\n")
-                           + script,
-                       path});
+        process.start(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sqlite3,sys\ndb=sqlite3.connect(sys.argv[1])\n") + script,
+             path});
         if (!process.waitForFinished(30000) || process.exitCode() != 0)
             return QStringLiteral("python failed: ")
                    + QString::fromUtf8(process.readAllStandardError());
@@ -158,7 +131,8 @@ protected:
     }
     static QString integrity(const QString &path)
     {
-        return python(path, QStringLiteral("print(db.execute('pragma integrity_check').fetchone()[0])"));
+        return python(path,
+                      QStringLiteral("print(db.execute('pragma integrity_check').fetchone()[0])"));
     }
 
     QTemporaryDir m_dir;

@@ -67,14 +67,14 @@ bool SqlSingeltonTable::setInDb(const QString &column, const QVariant &value)
     }
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 = ?").arg(m_tableName, column))) {
-        qCCritical(lcSql).noquote() << "Failed writing" << column << "of" << m_tableName << ":"
-                          << query.lastError().text();
+        qCCritical(lcSql).noquote()
+            << "Failed writing" << column << "of" << m_tableName << ":" << query.lastError().text();
         return false;
     }
     query.addBindValue(value);
     if (!query.exec()) {
-        qCCritical(lcSql).noquote() << "Failed writing" << column << "of" << m_tableName << ":"
-                          << query.lastError().text();
+        qCCritical(lcSql).noquote()
+            << "Failed writing" << column << "of" << m_tableName << ":" << query.lastError().text();
         return false;
     }
     m_cache.remove(column);
@@ -87,7 +87,8 @@ bool SqlSingeltonTable::setBatch(QMap<QString, QVariant> values)
     QStringList assignments;
     for (auto it = values.begin(); it != values.end();) {
         if (!isPlainName(it.key())) {
-            qCCritical(lcSql).noquote() << "Refused column name" << it.key() << "of table" << m_tableName;
+            qCCritical(lcSql).noquote()
+                << "Refused column name" << it.key() << "of table" << m_tableName;
             return false;
         }
         if (get(it.key()) == it.value()) {
@@ -101,8 +102,8 @@ bool SqlSingeltonTable::setBatch(QMap<QString, QVariant> values)
         return true;
 
     QSqlQuery query(m_db);
-    const QString statement
-        = QStringLiteral("UPDATE %1 SET %2;").arg(m_tableName, assignments.join(QStringLiteral(", ")));
+    const QString statement = QStringLiteral("UPDATE %1 SET %2;")
+                                  .arg(m_tableName, assignments.join(QStringLiteral(", ")));
     bool ok = query.prepare(statement);
     if (ok) {
         for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -110,7 +111,8 @@ bool SqlSingeltonTable::setBatch(QMap<QString, QVariant> values)
         ok = query.exec();
     }
     if (!ok) {
-        qCCritical(lcSql).noquote() << "Failed writing" << statement << ":" << query.lastError().text();
+        qCCritical(lcSql).noquote()
+            << "Failed writing" << statement << ":" << query.lastError().text();
         return false;
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -127,8 +129,8 @@ void SqlSingeltonTable::cacheOrThrow(const QList<QString> &columns)
             throw DbSelectFailed(QStringLiteral("Refused column name %1").arg(column));
     }
     QSqlQuery query(m_db);
-    const QString statement = QStringLiteral("SELECT %1 FROM %2;")
-                                  .arg(columns.join(QStringLiteral(", ")), m_tableName);
+    const QString statement
+        = QStringLiteral("SELECT %1 FROM %2;").arg(columns.join(QStringLiteral(", ")), m_tableName);
     if (!query.prepare(statement) || !query.exec())
         throw DbSelectFailed(statement + QStringLiteral(" -> ") + query.lastError().text());
     if (!query.next())

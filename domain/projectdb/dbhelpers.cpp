@@ -104,10 +104,9 @@ int insertRecord(const QSqlDatabase &db, const QSqlRecord &record, const QString
         values.append(record.value(i));
     }
     QSqlQuery query(db);
-    const QString statement = QStringLiteral("INSERT INTO %1(%2) VALUES(%3);")
-                                  .arg(table,
-                                       names.join(QStringLiteral(", ")),
-                                       marks.join(QStringLiteral(", ")));
+    const QString statement
+        = QStringLiteral("INSERT INTO %1(%2) VALUES(%3);")
+              .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     if (!query.prepare(statement))
         throw Lzk::DbTransactionFailed(statement + QStringLiteral(" -> ")
                                        + query.lastError().text());

@@ -95,19 +95,16 @@ int MeasurementListModel::addMeasurement_(const QString &name, const Lzk::Comple
     if (!Lzk::isStorableCurveSize(meta.n))
         throw Lzk::IllegalCurveSize(meta.n);
     const double offsetMs = Lzk::impulseCentreFromComplexCurve_ms(curve);
-    const QByteArray image
-        = encodeOneChannel(std::vector<std::complex<float>>(curve.first.cbegin(), curve.first.cend()),
-                           meta);
-    const int id = addMeasurementInternal(name, image, offsetMs, DefaultVoltage, DefaultMicDistance);
+    const QByteArray image = encodeOneChannel(
+        std::vector<std::complex<float>>(curve.first.cbegin(), curve.first.cend()), meta);
+    const int id
+        = addMeasurementInternal(name, image, offsetMs, DefaultVoltage, DefaultMicDistance);
     reload();
     return id;
 }
 
-int MeasurementListModel::addMeasurementInternal(const QString &name,
-                                                 const QByteArray &spk,
-                                                 double offsetMs,
-                                                 double voltage,
-                                                 double micDistance)
+int MeasurementListModel::addMeasurementInternal(
+    const QString &name, const QByteArray &spk, double offsetMs, double voltage, double micDistance)
 {
     QSqlRecord rec;
     const auto add = [&rec](const QString &field, QMetaType type, const QVariant &value) {
@@ -147,10 +144,10 @@ int MeasurementListModel::importSpkInternal(const QString &name, const QByteArra
                 << " , offset: " << offsetMs << " ms";
             const bool single = channels.size() < 2;
             const QByteArray blob = single ? image : encodeOneChannel(channels[k], meta);
-            const QString rowName = single ? name
-                                           : QStringLiteral("%1 (Ch. %2)").arg(name).arg(k + 1);
-            lastId = addMeasurementInternal(rowName, blob, offsetMs, DefaultVoltage,
-                                            DefaultMicDistance);
+            const QString rowName
+                = single ? name : QStringLiteral("%1 (Ch. %2)").arg(name).arg(k + 1);
+            lastId = addMeasurementInternal(
+                rowName, blob, offsetMs, DefaultVoltage, DefaultMicDistance);
         }
         if (ownTransaction && !m_db.commit())
             throw Lzk::DbTransactionFailed(m_db.lastError().text());
@@ -256,7 +253,8 @@ Lzk::ComplexCurveStd MeasurementListModel::curveStdForId(int id) const
         try {
             m_curveCache[id] = parseCurve(blob);
         } catch (const std::exception &e) {
-            qCCritical(lcProjectDb).noquote() << "Failed reading curve for id" << id << ":" << e.what();
+            qCCritical(lcProjectDb).noquote()
+                << "Failed reading curve for id" << id << ":" << e.what();
         }
     }
     return m_curveCache.value(id);
@@ -303,7 +301,8 @@ std::optional<double> MeasurementListModel::measurementMicDistanceForId(int id) 
         QStringLiteral("SELECT measurement_mic_distance FROM %1 WHERE id=?").arg(m_table));
     query.addBindValue(id);
     if (!query.exec() || !query.next()) {
-        qCCritical(lcProjectDb).noquote() << "Couldn't retrieve measurement_mic_distance from db rowId" << id;
+        qCCritical(lcProjectDb).noquote()
+            << "Couldn't retrieve measurement_mic_distance from db rowId" << id;
         return std::nullopt;
     }
     if (query.value(0).isNull())
@@ -363,7 +362,8 @@ bool MeasurementListModel::areAllCurvesValid() const
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT id, spk FROM %1;").arg(m_table))) {
-        qCDebug(lcProjectDb).noquote() << "Found broken curve in" << m_table << ":" << query.lastError().text();
+        qCDebug(lcProjectDb).noquote()
+            << "Found broken curve in" << m_table << ":" << query.lastError().text();
         return false;
     }
     while (query.next()) {

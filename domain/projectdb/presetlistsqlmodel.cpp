@@ -270,7 +270,7 @@ bool PresetListSqlModel::swapPresets(int rowA, int rowB)
     if (ok && db.commit())
         return true;
     qCCritical(lcProjectDb).noquote() << "Failed swapping presets" << idA << "and" << idB << ":"
-                            << query.lastError().text() << db.lastError().text();
+                                      << query.lastError().text() << db.lastError().text();
     db.rollback();
     return false;
 }

@@ -29,8 +29,8 @@ bool execSteps(const QSqlDatabase &db, const QStringList &statements)
         // Re-running a step on a file that already has the column is harmless.
         if (query.lastError().text().contains(QLatin1String("duplicate column name")))
             continue;
-        qCWarning(lcProjectDb).noquote() << "Schema step failed:" << statement << "->"
-                               << query.lastError().text();
+        qCWarning(lcProjectDb).noquote()
+            << "Schema step failed:" << statement << "->" << query.lastError().text();
         return false;
     }
     return true;
@@ -98,7 +98,8 @@ bool ProjectSchema::createTables(QSqlQuery &query)
     bool ok = true;
     for (const QString &statement : statements) {
         if (!query.exec(statement)) {
-            qCWarning(lcProjectDb).noquote() << "Failed creating table:" << query.lastError().text();
+            qCWarning(lcProjectDb).noquote()
+                << "Failed creating table:" << query.lastError().text();
             ok = false;
         }
     }
@@ -117,8 +118,9 @@ void ProjectSchema::createSchemaIfNecessary(const QSqlDatabase &db)
         insert.addBindValue(DefaultModelName);
         insert.addBindValue(DefaultVendorId);
         if (!insert.exec())
-            qCCritical(lcProjectDb).noquote() << "Failed inserting project settings:"
-                                    << db.lastError().text() << insert.lastError().text();
+            qCCritical(lcProjectDb).noquote()
+                << "Failed inserting project settings:" << db.lastError().text()
+                << insert.lastError().text();
     }
     insertOrIgnoreDemoDevice(db);
 }
@@ -130,7 +132,8 @@ bool ProjectSchema::insertOrIgnoreDemoDevice(const QSqlDatabase &db)
         return true;
     if (!query.prepare(QStringLiteral("INSERT INTO demo_devices VALUES (1, 'DEMO', 1, 1, 1)"))
         || !query.exec()) {
-        qCCritical(lcProjectDb).noquote() << "Failed inserting demo devices:" << query.lastError().text();
+        qCCritical(lcProjectDb).noquote()
+            << "Failed inserting demo devices:" << query.lastError().text();
         return false;
     }
     return true;
@@ -151,19 +154,20 @@ bool ProjectSchema::generateDeviceConfigColumn(const QSqlDatabase &db)
 
 bool ProjectSchema::generateMeasurementVoltageColumn(const QSqlDatabase &db)
 {
-    const QString statement = QStringLiteral(
-        "ALTER TABLE %1 ADD COLUMN measurement_voltage REAL NOT NULL DEFAULT %2;");
-    return execSteps(db,
-                     {statement.arg(QStringLiteral("measurements"), defaultMeasurementVoltageText()),
-                      statement.arg(QStringLiteral("extra_measurements"),
-                                    defaultMeasurementVoltageText())});
+    const QString statement
+        = QStringLiteral("ALTER TABLE %1 ADD COLUMN measurement_voltage REAL NOT NULL DEFAULT %2;");
+    return execSteps(
+        db,
+        {statement.arg(QStringLiteral("measurements"), defaultMeasurementVoltageText()),
+         statement.arg(QStringLiteral("extra_measurements"), defaultMeasurementVoltageText())});
 }
 
 bool ProjectSchema::generateModelColumns(const QSqlDatabase &db)
 {
     return execSteps(
         db,
-        {QStringLiteral("ALTER TABLE project_settings ADD COLUMN model_id INTEGER NOT NULL DEFAULT 1;"),
+        {QStringLiteral(
+             "ALTER TABLE project_settings ADD COLUMN model_id INTEGER NOT NULL DEFAULT 1;"),
          QStringLiteral(
              "ALTER TABLE project_settings ADD COLUMN model_name TEXT NOT NULL DEFAULT '%1';")
              .arg(DefaultModelName),
@@ -176,7 +180,8 @@ bool ProjectSchema::generateDddMetaColumns(const QSqlDatabase &db)
 {
     return execSteps(
         db,
-        {QStringLiteral("ALTER TABLE project_settings ADD COLUMN revision INTEGER NOT NULL DEFAULT 0;"),
+        {QStringLiteral(
+             "ALTER TABLE project_settings ADD COLUMN revision INTEGER NOT NULL DEFAULT 0;"),
          QStringLiteral(
              "ALTER TABLE project_settings ADD COLUMN is_standalone INTEGER NOT NULL DEFAULT 1;")});
 }
@@ -193,7 +198,8 @@ bool ProjectSchema::generateMeasurementDistanceColumn(const QSqlDatabase &db)
     return execSteps(
         db,
         {QStringLiteral("ALTER TABLE measurements ADD COLUMN measurement_mic_distance REAL;"),
-         QStringLiteral("ALTER TABLE extra_measurements ADD COLUMN measurement_mic_distance REAL;")});
+         QStringLiteral(
+             "ALTER TABLE extra_measurements ADD COLUMN measurement_mic_distance REAL;")});
 }
 
 bool ProjectSchema::generateMetadataColumn(const QSqlDatabase &db)
@@ -246,15 +252,16 @@ bool ProjectSchema::performSchemaUpdateIfNecessary(const QSqlDatabase &db,
 {
     if (settings && !settings->get(QStringLiteral("file_version")).isValid()) {
         // A locked or broken row must not read as version 0 and start every step.
-        qCWarning(lcProjectDb).noquote() << "File version not readable, no schema update:"
-                                         << db.databaseName();
+        qCWarning(lcProjectDb).noquote()
+            << "File version not readable, no schema update:" << db.databaseName();
         return false;
     }
     const int version = getFileVersion(settings);
     if (version == FileVersion) {
         if (hasIsExportedColumn(db, QStringLiteral("main")))
             return true;
-        qCWarning(lcProjectDb).noquote() << "Adding missing column presets.is_exported to working DB (#4725)";
+        qCWarning(lcProjectDb).noquote()
+            << "Adding missing column presets.is_exported to working DB (#4725)";
         const bool ok = generateIsExportedColumn(db);
         if (presets)
             presets->checkFeatures();
@@ -263,14 +270,16 @@ bool ProjectSchema::performSchemaUpdateIfNecessary(const QSqlDatabase &db,
     if (version > FileVersion || version < -1)
         return version > FileVersion;
 
-    qCDebug(lcProjectDb).noquote() << "Migrating FileVersion" << version << "to" << FileVersion << "...";
+    qCDebug(lcProjectDb).noquote()
+        << "Migrating FileVersion" << version << "to" << FileVersion << "...";
     QSqlDatabase connection = db;
     if (!connection.transaction()) {
         qCWarning(lcProjectDb).noquote() << "File upgrade failed:" << connection.lastError().text();
         return false;
     }
     if (version == -1)
-        qCWarning(lcProjectDb).noquote() << "Trying schema update for zprp generated by demo version...";
+        qCWarning(lcProjectDb).noquote()
+            << "Trying schema update for zprp generated by demo version...";
 
     using Step = bool (*)(const QSqlDatabase &);
     static constexpr Step steps[] = {
@@ -299,8 +308,8 @@ bool ProjectSchema::performSchemaUpdateIfNecessary(const QSqlDatabase &db,
     if (!ok) {
         // The version is written last, so a rolled-back file still reads its old version.
         connection.rollback();
-        qCWarning(lcProjectDb).noquote() << "File upgrade from version" << version
-                               << "rolled back; the file keeps its version";
+        qCWarning(lcProjectDb).noquote()
+            << "File upgrade from version" << version << "rolled back; the file keeps its version";
     }
     if (presets)
         presets->checkFeatures();
@@ -315,12 +324,13 @@ ProjectSchema::FileState ProjectSchema::verifyApplicationDatabase(const QSqlData
     QSqlQuery query(db);
     QSet<QString> tables;
     if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
-        qCWarning(lcProjectDb).noquote() << "Not a readable project database:" << db.databaseName() << "->"
-                               << query.lastError().text();
+        qCWarning(lcProjectDb).noquote() << "Not a readable project database:" << db.databaseName()
+                                         << "->" << query.lastError().text();
     while (query.next())
         tables.insert(query.value(0).toString());
     QSet<QString> missing;
-    for (const char *table : {"presets", "measurements", "extra_measurements", "project_settings"}) {
+    for (const char *table :
+         {"presets", "measurements", "extra_measurements", "project_settings"}) {
         if (!tables.contains(QLatin1String(table)))
             missing.insert(QLatin1String(table));
     }

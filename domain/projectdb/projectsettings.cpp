@@ -95,8 +95,7 @@ int ProjectSettings::requiredHwFeatures() const
 
 bool ProjectSettings::isFullUserSelectionMode() const
 {
-    return m_hasSelectionMode ? get(QStringLiteral("is_full_user_selection_mode")).toBool()
-                              : false;
+    return m_hasSelectionMode ? get(QStringLiteral("is_full_user_selection_mode")).toBool() : false;
 }
 
 QJsonObject ProjectSettings::deviceConfiguration() const

@@ -158,8 +158,8 @@ QMultiMap<int, Lzk::PresetErrorReport> ZprpPresetListSqlModel::tryRepairListedPr
         checkPresetForRow(preset, row);
     }
     if (inTransaction && (!ok || !db.commit())) {
-        qCCritical(lcProjectDb).noquote() << "Failed writing repaired presets:" << lastError().text()
-                                << db.lastError().text();
+        qCCritical(lcProjectDb).noquote()
+            << "Failed writing repaired presets:" << lastError().text() << db.lastError().text();
         db.rollback();
         select();
         return {};

@@ -117,10 +117,12 @@ void BM_ProjectSchema_openAndMigrateV3(benchmark::State &state)
                                   "spl_range_lo REAL NOT NULL, spl_range_hi REAL NOT NULL, "
                                   "group_delay_range_lo REAL NOT NULL, group_delay_range_hi REAL "
                                   "NOT NULL, device_configuration TEXT)"));
-        query.exec(QStringLiteral("INSERT INTO project_settings VALUES (1, 3, 0, 60, 120, 0, 10, '')"));
+        query.exec(
+            QStringLiteral("INSERT INTO project_settings VALUES (1, 3, 0, 60, 120, 0, 10, '')"));
         insertPresets(db, int(state.range(0)), true);
         std::mt19937 random(7);
-        query.prepare(QStringLiteral("INSERT INTO measurements (name, spk, offset_ms) VALUES (?, ?, 0)"));
+        query.prepare(
+            QStringLiteral("INSERT INTO measurements (name, spk, offset_ms) VALUES (?, ?, 0)"));
         for (int i = 0; i < state.range(1); ++i) {
             query.addBindValue(QStringLiteral("M%1").arg(i));
             query.addBindValue(spkImage(8193, random));
@@ -138,8 +140,8 @@ void BM_ProjectSchema_openAndMigrateV3(benchmark::State &state)
         Lzl::applyConnectionPragmas(connection.db(), false, false);
         Lzl::ProjectSchema::createSchemaIfNecessary(connection.db());
         Lzl::ProjectSettings settings(connection.db());
-        benchmark::DoNotOptimize(
-            Lzl::ProjectSchema::performSchemaUpdateIfNecessary(connection.db(), &settings, nullptr));
+        benchmark::DoNotOptimize(Lzl::ProjectSchema::performSchemaUpdateIfNecessary(
+            connection.db(), &settings, nullptr));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -153,8 +155,8 @@ void BM_ZprpPresetListSqlModel_select(benchmark::State &state)
     connection.db().transaction();
     insertPresets(connection.db(), int(state.range(0)), true);
     connection.db().commit();
-    Lzl::ZprpPresetListSqlModel model(QStringLiteral("presets"), &shippedRepo(), nullptr, nullptr,
-                                      connection.db());
+    Lzl::ZprpPresetListSqlModel model(
+        QStringLiteral("presets"), &shippedRepo(), nullptr, nullptr, connection.db());
     for (auto _ : state)
         benchmark::DoNotOptimize(model.select());
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -171,7 +173,10 @@ void BM_MeasurementListModel_areAllCurvesValid(benchmark::State &state)
     connection.db().transaction();
     for (int i = 0; i < state.range(0); ++i)
         model.addMeasurementInternal(QStringLiteral("M%1").arg(i),
-                                     spkImage(std::uint64_t(state.range(1)), random), 0, 2.83, 4.0);
+                                     spkImage(std::uint64_t(state.range(1)), random),
+                                     0,
+                                     2.83,
+                                     4.0);
     connection.db().commit();
     for (auto _ : state) {
         model.reload();

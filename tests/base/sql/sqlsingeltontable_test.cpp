@@ -1,10 +1,11 @@
 #include <base/sql/dberrors.h>
 #include <base/sql/sqlsingeltontable.h>
-#include <tests/sqltestsupport.h>
+
+#include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
-#include <gtest/gtest.h>
+#include <tests/sqltestsupport.h>
 
 namespace {
 
@@ -74,7 +75,8 @@ TEST_F(SqlSingeltonTableTest, setBatchWritesChangedColumnsInKeyOrder)
     SqlTrace trace(m_db);
 
     EXPECT_TRUE(table.setBatch({}));
-    EXPECT_TRUE(table.setBatch({{QStringLiteral("a"), 5}, {QStringLiteral("b"), QStringLiteral("five")}}));
+    EXPECT_TRUE(
+        table.setBatch({{QStringLiteral("a"), 5}, {QStringLiteral("b"), QStringLiteral("five")}}));
     EXPECT_TRUE(trace.statements.isEmpty());
     EXPECT_EQ(spy.count(), 0);
 
@@ -92,7 +94,7 @@ TEST_F(SqlSingeltonTableTest, setBatchWritesChangedColumnsInKeyOrder)
 TEST_F(SqlSingeltonTableTest, missingColumnIsLoggedOnceAndCachedInvalid)
 {
     Lzk::SqlSingeltonTable table(m_db, QStringLiteral("settings"));
-    LogCapture log;
+    ZkLogCapture log;
     SqlTrace trace(m_db);
     EXPECT_FALSE(table.get(QStringLiteral("nope")).isValid());
     EXPECT_FALSE(table.get(QStringLiteral("nope")).isValid());
@@ -107,10 +109,11 @@ TEST_F(SqlSingeltonTableTest, failedWriteKeepsCacheAndSignalsNothing)
     exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON settings BEGIN "
                         "SELECT RAISE(ABORT, 'read only'); END"));
     QSignalSpy spy(&table, &Lzk::SqlSingeltonTable::somethingChanged);
-    LogCapture log;
+    ZkLogCapture log;
 
     EXPECT_FALSE(table.set(QStringLiteral("a"), 9));
-    EXPECT_FALSE(table.setBatch({{QStringLiteral("a"), 9}, {QStringLiteral("b"), QStringLiteral("x")}}));
+    EXPECT_FALSE(
+        table.setBatch({{QStringLiteral("a"), 9}, {QStringLiteral("b"), QStringLiteral("x")}}));
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(log.count(QStringLiteral("critical Failed writing")), 2);
     EXPECT_EQ(table.get(QStringLiteral("a")).toInt(), 5);

@@ -3,15 +3,15 @@
 #include <base/sql/dberrors.h>
 #include <domain/projectdb/measurementlistmodel.h>
 #include <domain/projectdb/projectschema.h>
-#include <tests/sqltestsupport.h>
-#include <tests/testdata.h>
+
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QSignalSpy>
 
-#include <gtest/gtest.h>
-
 #include <sstream>
+#include <tests/sqltestsupport.h>
+#include <tests/testdata.h>
 
 namespace {
 
@@ -54,9 +54,10 @@ protected:
     }
     QString rows()
     {
-        return python(m_path, QStringLiteral("print(db.execute('select id, name, length(spk), "
-                                             "measurement_voltage, measurement_mic_distance from "
-                                             "measurements order by id').fetchall())"));
+        return python(m_path,
+                      QStringLiteral("print(db.execute('select id, name, length(spk), "
+                                     "measurement_voltage, measurement_mic_distance from "
+                                     "measurements order by id').fetchall())"));
     }
 
     std::unique_ptr<Lzl::MeasurementListModel> m_model;
@@ -114,8 +115,8 @@ TEST_F(MeasurementListModelTest, splitsChannelsIntoRows)
     EXPECT_EQ(m_model->rowById(id), 2);
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
-        const int rowId = m_model->data(m_model->index(k, 0), Lzl::MeasurementListModel::IdRole)
-                              .toInt();
+        const int rowId
+            = m_model->data(m_model->index(k, 0), Lzl::MeasurementListModel::IdRole).toInt();
         EXPECT_EQ(m_model->nameById(rowId), QStringLiteral("Array (Ch. %1)").arg(k + 1));
         // One-channel blob whose values are the channel's.
         EXPECT_EQ(m_model->fetchBytesForId(rowId).size(), spkImage(8193, 1).size());
@@ -170,25 +171,26 @@ TEST_F(MeasurementListModelTest, importsFromOlderFilesWithDefaults)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.version);
-        QSqlDatabase source = openConnection(
-            testDataDir() + QStringLiteral("/project_v%1.db").arg(c.version));
+        QSqlDatabase source
+            = openConnection(testDataDir() + QStringLiteral("/project_v%1.db").arg(c.version));
         const int id = m_model->importMeasurementFromDb_(source, 7, c.version);
         ASSERT_GT(id, 0);
-        EXPECT_EQ(python(m_path, QStringLiteral("print(db.execute('select name, offset_ms, "
-                                                "measurement_voltage, measurement_mic_distance "
-                                                "from measurements where id=%1').fetchone())")
-                                     .arg(id)),
+        EXPECT_EQ(python(m_path,
+                         QStringLiteral("print(db.execute('select name, offset_ms, "
+                                        "measurement_voltage, measurement_mic_distance "
+                                        "from measurements where id=%1').fetchone())")
+                             .arg(id)),
                   QStringLiteral("('Horn', 1.5, %1)").arg(QLatin1String(c.expected)));
     }
     QSqlDatabase source = openConnection(testDataDir() + QStringLiteral("/project_v9.db"));
-    LogCapture log;
+    ZkLogCapture log;
     EXPECT_EQ(m_model->importMeasurementFromDb_(source, 99, 9), -1);
     EXPECT_TRUE(log.contains(QStringLiteral("warning Couldn't import spk from database.")));
 }
 
 TEST_F(MeasurementListModelTest, missingIdsReadAsDefaultsAndLogOnce)
 {
-    LogCapture log;
+    ZkLogCapture log;
     const Lzk::ComplexCurveStd curve = m_model->curveStdForId(42);
     EXPECT_TRUE(curve.first.empty());
     EXPECT_EQ(curve.second.n, 0u);
@@ -197,7 +199,8 @@ TEST_F(MeasurementListModelTest, missingIdsReadAsDefaultsAndLogOnce)
     EXPECT_EQ(log.count(QStringLiteral("critical Couldn't retrieve spk from database.")), 1);
 
     EXPECT_EQ(m_model->computedDelayForId(42), 0.0);
-    EXPECT_TRUE(log.contains(QStringLiteral("critical Couldn't retrieve offset_ms from db rowId 42")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("critical Couldn't retrieve offset_ms from db rowId 42")));
     EXPECT_EQ(m_model->measurementVoltageForId(42), 0.0);
     EXPECT_TRUE(log.contains(
         QStringLiteral("critical Couldn't retrieve measurement_voltage from db rowId 42")));
@@ -216,8 +219,10 @@ TEST_F(MeasurementListModelTest, missingIdsReadAsDefaultsAndLogOnce)
 
 TEST_F(MeasurementListModelTest, voltageAndDistanceWritesSignal)
 {
-    const int a = m_model->addMeasurementInternal(QStringLiteral("a"), spkImage(8193, 1), 0.1, 2.83, 4.0);
-    const int b = m_model->addMeasurementInternal(QStringLiteral("b"), spkImage(8193, 1), 0.1, 2.83, 4.0);
+    const int a
+        = m_model->addMeasurementInternal(QStringLiteral("a"), spkImage(8193, 1), 0.1, 2.83, 4.0);
+    const int b
+        = m_model->addMeasurementInternal(QStringLiteral("b"), spkImage(8193, 1), 0.1, 2.83, 4.0);
     exec(QStringLiteral("UPDATE measurements SET measurement_mic_distance = NULL"));
     m_model->reload();
 
@@ -240,14 +245,15 @@ TEST_F(MeasurementListModelTest, voltageAndDistanceWritesSignal)
 TEST_F(MeasurementListModelTest, allCurvesValidUntilOneIsBroken)
 {
     EXPECT_TRUE(m_model->areAllCurvesValid());
-    const int good = m_model->addMeasurementInternal(QStringLiteral("good"), spkImage(8193, 1), 0, 2.83, 4);
+    const int good
+        = m_model->addMeasurementInternal(QStringLiteral("good"), spkImage(8193, 1), 0, 2.83, 4);
     EXPECT_TRUE(m_model->areAllCurvesValid());
     EXPECT_EQ(m_model->curveForId(good).first.size(), 8193);
 
     QByteArray truncated = spkImage(8193, 1);
     truncated.chop(1);
     const int bad = m_model->addMeasurementInternal(QStringLiteral("bad"), truncated, 0, 2.83, 4);
-    LogCapture log;
+    ZkLogCapture log;
     EXPECT_FALSE(m_model->areAllCurvesValid());
     EXPECT_EQ(log.count(QStringLiteral("debug Found broken curve in measurements :")), 1);
     // A broken blob reads as the empty placeholder, never throws.

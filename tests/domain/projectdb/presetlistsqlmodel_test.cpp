@@ -5,13 +5,14 @@
 #include <domain/projectdb/projectschema.h>
 #include <domain/projectdb/projectsettings.h>
 #include <domain/projectdb/zprppresetlistsqlmodel.h>
-#include <tests/sqltestsupport.h>
+
+#include <gtest/gtest.h>
 
 #include <QColor>
 #include <QIcon>
 #include <QSignalSpy>
 
-#include <gtest/gtest.h>
+#include <tests/sqltestsupport.h>
 
 namespace {
 
@@ -33,30 +34,30 @@ protected:
     Lzl::ZprpPresetListSqlModel &model()
     {
         if (!m_model) {
-            m_model = std::make_unique<Lzl::ZprpPresetListSqlModel>(QStringLiteral("presets"),
-                                                                    &m_repo,
-                                                                    nullptr,
-                                                                    nullptr,
-                                                                    m_db);
+            m_model = std::make_unique<Lzl::ZprpPresetListSqlModel>(
+                QStringLiteral("presets"), &m_repo, nullptr, nullptr, m_db);
             m_model->setEditStrategy(QSqlTableModel::OnFieldChange);
             EXPECT_TRUE(m_model->select());
         }
         return *m_model;
     }
 
-    void addPreset(const QString &name, const QString &rules = {}, double distance = 1.0,
+    void addPreset(const QString &name,
+                   const QString &rules = {},
+                   double distance = 1.0,
                    int measurement = 0)
     {
         ASSERT_TRUE(model().addNewRow());
-        ASSERT_TRUE(model().savePresetToNewRow(name,
-                                               m_repo.makePreset(rules, distance, measurement).get()));
+        ASSERT_TRUE(model().savePresetToNewRow(
+            name, m_repo.makePreset(rules, distance, measurement).get()));
         ASSERT_TRUE(model().select());
     }
 
     void insertRaw(int id, const QString &name, const QByteArray &xml, int pos)
     {
         QSqlQuery query(m_db);
-        query.prepare(QStringLiteral("INSERT INTO presets (id, name, xml, pos) VALUES (?, ?, ?, ?)"));
+        query.prepare(
+            QStringLiteral("INSERT INTO presets (id, name, xml, pos) VALUES (?, ?, ?, ?)"));
         query.addBindValue(id);
         query.addBindValue(name);
         query.addBindValue(xml);
@@ -84,11 +85,12 @@ TEST_F(PresetListModelTest, newPresetsAreStoredEncryptedInPositionOrder)
     addPreset(QStringLiteral("Alpha"));
     addPreset(QStringLiteral("Beta"));
     EXPECT_FALSE(model().isNewRowPending());
-    EXPECT_EQ(python(m_path, QStringLiteral("print(db.execute('select name, pos, is_exported from "
-                                            "presets order by id').fetchall())")),
+    EXPECT_EQ(python(m_path,
+                     QStringLiteral("print(db.execute('select name, pos, is_exported from "
+                                    "presets order by id').fetchall())")),
               QStringLiteral("[('Alpha', 0, 1), ('Beta', 1, 1)]"));
-    const QByteArray stored = scalar(QStringLiteral("SELECT xml FROM presets WHERE id = 1"))
-                                  .toByteArray();
+    const QByteArray stored
+        = scalar(QStringLiteral("SELECT xml FROM presets WHERE id = 1")).toByteArray();
     EXPECT_FALSE(stored.startsWith("<?xml"));
     EXPECT_TRUE(Lzl::decryptXmlIfNeeded(stored).startsWith("<?xml version=\"1.0\""));
 
@@ -106,18 +108,20 @@ TEST_F(PresetListModelTest, tableWithoutPositionsOrdersByIdAndStillInserts)
     exec(QStringLiteral("CREATE TABLE presets (id INTEGER PRIMARY KEY, name TEXT NOT NULL, xml "
                         "TEXT NOT NULL)"));
     EXPECT_EQ(model().orderByClause(), QStringLiteral("ORDER BY id"));
-    LogCapture log;
+    ZkLogCapture log;
     addPreset(QStringLiteral("Alpha"));
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("critical Failed to determine position for inserted preset.")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("critical Failed to determine position for inserted preset.")));
     EXPECT_EQ(model().rowCount(), 1);
     EXPECT_TRUE(model().isExported(0)); // no export column: every row counts as exported
 }
 
 TEST_F(PresetListModelTest, plainXmlReadsAndIsRewrittenEncrypted)
 {
-    insertRaw(5, QStringLiteral("Plain"),
-              Lzk::PresetXmlWriter::presetToXml(m_repo.makePreset().get()), 0);
+    insertRaw(5,
+              QStringLiteral("Plain"),
+              Lzk::PresetXmlWriter::presetToXml(m_repo.makePreset().get()),
+              0);
     ASSERT_EQ(model().rowCount(), 1);
     ASSERT_NE(model().presetRef(0), nullptr);
     EXPECT_TRUE(model().savePresetToRow(0, m_repo.makePreset(QStringLiteral("3")).get()));
@@ -132,7 +136,7 @@ TEST_F(PresetListModelTest, corruptRowStaysListedAsUnreadable)
 {
     addPreset(QStringLiteral("Good"));
     insertRaw(9, QStringLiteral("Broken"), QByteArray("\x01\x02 not a container"), 5);
-    LogCapture log;
+    ZkLogCapture log;
     model().select();
     EXPECT_TRUE(log.contains(QStringLiteral("critical Failed to parse preset at row 1")));
     ASSERT_EQ(model().rowCount(), 2);
@@ -178,7 +182,8 @@ TEST_F(PresetListModelTest, reportSeverityGivesStateAndWarning)
         EXPECT_EQ(model().presetStateInternal(row), c.state);
         EXPECT_EQ(model().hasWarning(row), c.warning);
         const bool icon = c.state != 0 || c.warning;
-        EXPECT_EQ(model().data(model().index(row, 0), Qt::DecorationRole).typeId() == QMetaType::QIcon,
+        EXPECT_EQ(model().data(model().index(row, 0), Qt::DecorationRole).typeId()
+                      == QMetaType::QIcon,
                   icon);
         EXPECT_EQ(model().data(model().index(row, 2), Qt::ForegroundRole).isValid(), c.state != 0);
         EXPECT_EQ(model().data(model().index(row, 1), Qt::ToolTipRole).toString().isEmpty(),
@@ -213,11 +218,12 @@ TEST_F(PresetListModelTest, swapExchangesPositionsAtomically)
     // The second UPDATE fails: the first one must not stay.
     exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF pos ON presets WHEN old.name = 'B' "
                         "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
-    LogCapture log;
+    ZkLogCapture log;
     EXPECT_FALSE(model().swapPresets(0, 1));
     EXPECT_TRUE(log.contains(QStringLiteral("Failed swapping presets")));
-    EXPECT_EQ(python(m_path, QStringLiteral("print(db.execute('select name, pos from presets order "
-                                            "by id').fetchall())")),
+    EXPECT_EQ(python(m_path,
+                     QStringLiteral("print(db.execute('select name, pos from presets order "
+                                    "by id').fetchall())")),
               QStringLiteral("[('A', 2), ('B', 1), ('C', 0)]"));
 }
 
@@ -226,12 +232,15 @@ TEST_F(PresetListModelTest, exportFlagIsWrittenAndShown)
     addPreset(QStringLiteral("A"));
     addPreset(QStringLiteral("B"), QStringLiteral("3"));
     model().setIsExported(1, false);
-    EXPECT_EQ(python(m_path, QStringLiteral("print(db.execute('select is_exported from presets "
-                                            "order by id').fetchall())")),
+    EXPECT_EQ(python(m_path,
+                     QStringLiteral("print(db.execute('select is_exported from presets "
+                                    "order by id').fetchall())")),
               QStringLiteral("[(1,), (0,)]"));
     EXPECT_EQ(model().nExportedPresets(), 1);
-    EXPECT_TRUE(model().data(model().index(0, 0), Lzl::PresetListSqlModel::IsExportedRole).toBool());
-    EXPECT_FALSE(model().data(model().index(1, 0), Lzl::PresetListSqlModel::IsExportedRole).toBool());
+    EXPECT_TRUE(
+        model().data(model().index(0, 0), Lzl::PresetListSqlModel::IsExportedRole).toBool());
+    EXPECT_FALSE(
+        model().data(model().index(1, 0), Lzl::PresetListSqlModel::IsExportedRole).toBool());
     EXPECT_TRUE(model().data(model().index(0, 0), Qt::ToolTipRole).toString().isEmpty());
     const QString tip = model().data(model().index(1, 0), Qt::ToolTipRole).toString();
     EXPECT_TRUE(tip.startsWith(QStringLiteral("Is not exported.\n<"))) << tip.toStdString();

@@ -2,12 +2,13 @@
 #include <domain/projectdb/dbhelpers.h>
 #include <domain/projectdb/projectschema.h>
 #include <domain/projectdb/projectsettings.h>
-#include <tests/sqltestsupport.h>
-#include <tests/testdata.h>
+
+#include <gtest/gtest.h>
 
 #include <QFile>
 
-#include <gtest/gtest.h>
+#include <tests/sqltestsupport.h>
+#include <tests/testdata.h>
 
 namespace {
 
@@ -43,22 +44,26 @@ TEST_F(ProjectSchemaTest, newDatabaseGetsTablesAndRowsOnce)
     ProjectSchema::createSchemaIfNecessary(m_db);
     ProjectSchema::createSchemaIfNecessary(m_db);
     // Checked by Python's own SQLite module.
-    EXPECT_EQ(python(m_path, QStringLiteral("print(sorted(r[0] for r in db.execute(\"select name "
-                                            "from sqlite_master where type='table'\")))")),
+    EXPECT_EQ(python(m_path,
+                     QStringLiteral("print(sorted(r[0] for r in db.execute(\"select name "
+                                    "from sqlite_master where type='table'\")))")),
               QStringLiteral("['demo_devices', 'extra_measurements', 'measurements', "
                              "'presets', 'project_settings']"));
-    EXPECT_EQ(python(m_path, QStringLiteral("print(db.execute('select * from "
-                                            "project_settings').fetchall())")),
+    EXPECT_EQ(python(m_path,
+                     QStringLiteral("print(db.execute('select * from "
+                                    "project_settings').fetchall())")),
               QStringLiteral("[(1, 12, 0, 60.0, 120.0, 0.0, 10.0, '', 0, '', 255, 0, 1, 0, 0)]"));
-    EXPECT_EQ(python(m_path, QStringLiteral("print(db.execute('select * from "
-                                            "demo_devices').fetchall())")),
+    EXPECT_EQ(python(m_path,
+                     QStringLiteral("print(db.execute('select * from "
+                                    "demo_devices').fetchall())")),
               QStringLiteral("[(1, 'DEMO', 1, 1, 1)]"));
     EXPECT_EQ(columns(QStringLiteral("measurements")),
               QStringLiteral("id,name,spk,offset_ms,measurement_voltage,measurement_mic_distance,"
                              "metadata"));
-    EXPECT_EQ(python(m_path, QStringLiteral("print(db.execute(\"select dflt_value from "
-                                            "pragma_table_info('measurements') where "
-                                            "name='measurement_voltage'\").fetchone()[0])")),
+    EXPECT_EQ(python(m_path,
+                     QStringLiteral("print(db.execute(\"select dflt_value from "
+                                    "pragma_table_info('measurements') where "
+                                    "name='measurement_voltage'\").fetchone()[0])")),
               QStringLiteral("2.83"));
     EXPECT_EQ(ProjectSchema::verifyApplicationDatabase(m_db), ProjectSchema::Okay);
     closeAll();
@@ -101,8 +106,9 @@ TEST_F(ProjectSchemaTest, everyOlderVersionMigratesToCurrent)
             e.sort();
             EXPECT_EQ(a, e) << actual[i].toStdString();
         }
-        EXPECT_EQ(python(m_fixturePath, QStringLiteral("print(db.execute('select count(*) from "
-                                                       "presets').fetchone()[0])")),
+        EXPECT_EQ(python(m_fixturePath,
+                         QStringLiteral("print(db.execute('select count(*) from "
+                                        "presets').fetchone()[0])")),
                   QStringLiteral("2"));
         EXPECT_EQ(integrity(m_fixturePath), QStringLiteral("ok"));
     }
@@ -121,12 +127,14 @@ TEST_F(ProjectSchemaTest, versionThreeGetsModelDefaultsAndKeepsPositions)
         EXPECT_EQ(fresh.get(QStringLiteral("file_version")).toInt(), 12);
     }
     db.close();
-    EXPECT_EQ(python(m_fixturePath, QStringLiteral("print(db.execute('select id, pos, is_exported "
-                                                   "from presets').fetchall())")),
+    EXPECT_EQ(python(m_fixturePath,
+                     QStringLiteral("print(db.execute('select id, pos, is_exported "
+                                    "from presets').fetchall())")),
               QStringLiteral("[(1, 1, 1), (2, 2, 1)]"));
-    EXPECT_EQ(python(m_fixturePath, QStringLiteral("print(db.execute('select measurement_voltage, "
-                                                   "measurement_mic_distance from "
-                                                   "measurements').fetchall())")),
+    EXPECT_EQ(python(m_fixturePath,
+                     QStringLiteral("print(db.execute('select measurement_voltage, "
+                                    "measurement_mic_distance from "
+                                    "measurements').fetchall())")),
               QStringLiteral("[(10.0, None)]"));
 }
 
@@ -134,19 +142,20 @@ TEST_F(ProjectSchemaTest, currentVersionWithoutExportFlagGetsIt)
 {
     QSqlDatabase db = openFixture(QStringLiteral("project_v12_no_is_exported.db"));
     EXPECT_FALSE(ProjectSchema::hasIsExportedColumn(db, QStringLiteral("main")));
-    LogCapture log;
+    ZkLogCapture log;
     {
         Lzl::ProjectSettings settings(db);
         EXPECT_TRUE(ProjectSchema::performSchemaUpdateIfNecessary(db, &settings, nullptr));
         EXPECT_EQ(ProjectSchema::getFileVersion(&settings), 12);
     }
-    EXPECT_TRUE(log.contains(QStringLiteral(
-        "warning Adding missing column presets.is_exported to working DB (#4725)")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("warning Adding missing column presets.is_exported to working DB (#4725)")));
     EXPECT_TRUE(ProjectSchema::hasIsExportedColumn(db, QStringLiteral("main")));
     EXPECT_FALSE(ProjectSchema::hasIsExportedColumn(db, QStringLiteral("main; DROP")));
     db.close();
-    EXPECT_EQ(python(m_fixturePath, QStringLiteral("print(db.execute('select is_exported from "
-                                                   "presets').fetchall())")),
+    EXPECT_EQ(python(m_fixturePath,
+                     QStringLiteral("print(db.execute('select is_exported from "
+                                    "presets').fetchall())")),
               QStringLiteral("[(1,), (1,)]"));
 }
 
@@ -160,7 +169,7 @@ TEST_F(ProjectSchemaTest, failingStepRollsBackEverything)
         ASSERT_TRUE(query.exec(QStringLiteral("CREATE VIEW extra_measurements AS SELECT * FROM "
                                               "measurements")));
     }
-    LogCapture log;
+    ZkLogCapture log;
     {
         Lzl::ProjectSettings settings(db);
         EXPECT_FALSE(ProjectSchema::performSchemaUpdateIfNecessary(db, &settings, nullptr));
@@ -173,8 +182,9 @@ TEST_F(ProjectSchemaTest, failingStepRollsBackEverything)
                              "group_delay_range_lo,group_delay_range_hi,device_configuration"));
     EXPECT_EQ(columns(QStringLiteral("measurements")),
               QStringLiteral("id,name,spk,offset_ms,measurement_voltage"));
-    EXPECT_EQ(python(m_fixturePath, QStringLiteral("print(db.execute('select file_version from "
-                                                   "project_settings').fetchall())")),
+    EXPECT_EQ(python(m_fixturePath,
+                     QStringLiteral("print(db.execute('select file_version from "
+                                    "project_settings').fetchall())")),
               QStringLiteral("[(3,)]"));
     EXPECT_EQ(integrity(m_fixturePath), QStringLiteral("ok"));
 }
@@ -182,7 +192,7 @@ TEST_F(ProjectSchemaTest, failingStepRollsBackEverything)
 TEST_F(ProjectSchemaTest, rerunStepToleratesExistingColumn)
 {
     ProjectSchema::createSchemaIfNecessary(m_db);
-    LogCapture log;
+    ZkLogCapture log;
     EXPECT_TRUE(ProjectSchema::generateModelColumns(m_db));
     EXPECT_TRUE(ProjectSchema::generatePresetPosColumn(m_db));
     EXPECT_FALSE(log.contains(QStringLiteral("Schema step failed")));
@@ -240,7 +250,7 @@ TEST_F(ProjectSchemaTest, classifiesFilesByTablesAndVersion)
 TEST_F(ProjectSchemaTest, notADatabaseIsReportedClearly)
 {
     const QSqlDatabase db = openFixture(QStringLiteral("random_bytes.db"));
-    LogCapture log;
+    ZkLogCapture log;
     EXPECT_EQ(ProjectSchema::verifyApplicationDatabase(db), ProjectSchema::NotReadable);
     EXPECT_TRUE(log.contains(QStringLiteral("Not a readable project database:")));
     EXPECT_TRUE(log.contains(QStringLiteral("file is not a database")));
@@ -262,7 +272,7 @@ TEST_F(ProjectSchemaTest, lockedFileFailsWithoutPartialWrite)
     {
         // The version cannot even be read; an unread version must not count as 0, whose
         // steps would renumber the preset positions.
-        LogCapture log;
+        ZkLogCapture log;
         Lzl::ProjectSettings settings(db);
         EXPECT_FALSE(ProjectSchema::performSchemaUpdateIfNecessary(db, &settings, nullptr));
         EXPECT_TRUE(log.contains(QStringLiteral("File version not readable")));
@@ -280,8 +290,9 @@ TEST_F(ProjectSchemaTest, lockedFileFailsWithoutPartialWrite)
     lock = QSqlQuery();
     db.close();
     holder.close();
-    EXPECT_EQ(python(m_fixturePath, QStringLiteral("print(db.execute('select file_version from "
-                                                   "project_settings').fetchall())")),
+    EXPECT_EQ(python(m_fixturePath,
+                     QStringLiteral("print(db.execute('select file_version from "
+                                    "project_settings').fetchall())")),
               QStringLiteral("[(9,)]"));
     EXPECT_EQ(integrity(m_fixturePath), QStringLiteral("ok"));
 }

@@ -1,14 +1,14 @@
+#include <base/device/devicespecmini.h>
 #include <domain/projectdb/dbhelpers.h>
 #include <domain/projectdb/projectschema.h>
 #include <domain/projectdb/projectsettings.h>
-#include <tests/sqltestsupport.h>
 
-#include <base/device/devicespecmini.h>
+#include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QSignalSpy>
 
-#include <gtest/gtest.h>
+#include <tests/sqltestsupport.h>
 
 namespace {
 
@@ -45,11 +45,12 @@ TEST_F(ProjectSettingsTest, currentFileReadsItsColumns)
 
 TEST_F(ProjectSettingsTest, oldFileAnswersDefaultsWithoutStatements)
 {
-    exec(QStringLiteral("CREATE TABLE project_settings (id INTEGER PRIMARY KEY, file_version "
-                        "INTEGER NOT NULL, device_type_id INTEGER NOT NULL, is_standalone INTEGER)"));
+    exec(QStringLiteral(
+        "CREATE TABLE project_settings (id INTEGER PRIMARY KEY, file_version "
+        "INTEGER NOT NULL, device_type_id INTEGER NOT NULL, is_standalone INTEGER)"));
     exec(QStringLiteral("INSERT INTO project_settings VALUES (1, 3, 42, 0)"));
     Lzl::ProjectSettings settings(m_db);
-    LogCapture log;
+    ZkLogCapture log;
     SqlTrace trace(m_db);
     EXPECT_EQ(settings.modelId(), Lzk::noModelId);
     EXPECT_TRUE(settings.modelName().isNull());
@@ -71,7 +72,8 @@ TEST_F(ProjectSettingsTest, oldFileAnswersDefaultsWithoutStatements)
 TEST_F(ProjectSettingsTest, deviceDefinitionFileReadsExportColumns)
 {
     createCurrent();
-    exec(QStringLiteral("ALTER TABLE project_settings ADD COLUMN ddd_upload_compat_version INTEGER"));
+    exec(QStringLiteral(
+        "ALTER TABLE project_settings ADD COLUMN ddd_upload_compat_version INTEGER"));
     exec(QStringLiteral("ALTER TABLE project_settings ADD COLUMN brand_mapping TEXT"));
     exec(QStringLiteral("ALTER TABLE project_settings ADD COLUMN ddd_signatures_ext TEXT"));
     exec(QStringLiteral("UPDATE project_settings SET ddd_upload_compat_version = 11, "
@@ -155,7 +157,8 @@ TEST_F(ProjectSettingsTest, demoDeviceInputTypes)
     } cases[] = {
         {false, false, {Lzk::UserInputType::Analog}},
         {false, true, {Lzk::UserInputType::Analog, Lzk::UserInputType::Dante}},
-        {true, true,
+        {true,
+         true,
          {Lzk::UserInputType::Analog, Lzk::UserInputType::Aes, Lzk::UserInputType::Dante}},
     };
     for (const auto &c : cases) {

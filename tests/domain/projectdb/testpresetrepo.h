@@ -28,7 +28,8 @@ public:
         createTreeItemDescription("Distance", "measurement-mic-distance", QMetaType::Double)
             ->setMaximum(100);
         createTreeItemDescription("Output", "output", QMetaType::Void);
-        createTreeItemDescription("Measurement", "measurement-id", QMetaType::Int)->setMaximum(1000);
+        createTreeItemDescription("Measurement", "measurement-id", QMetaType::Int)
+            ->setMaximum(1000);
         connectTreeItemProperties("configuration", "device", 1, 1);
         connectTreeItemProperties("device", "name", 1, 1);
         connectTreeItemProperties("device", "rules", 1, 1);
@@ -73,17 +74,16 @@ public:
     }
 
     // A preset with the given rule text, distance and measurement ids on its two outputs.
-    std::unique_ptr<Lzk::DPreset> makePreset(const QString &rules = {},
-                                             double distance = 1.0,
-                                             int measurement = 0) const
+    std::unique_ptr<Lzk::DPreset>
+    makePreset(const QString &rules = {}, double distance = 1.0, int measurement = 0) const
     {
         std::unique_ptr<Lzk::DPreset> preset = createEmptyPresetUP(Type);
         preset->writeValue(Lzk::TIAddr{"device", "name"}, QStringLiteral("Empty"), true);
         preset->writeValue(Lzk::TIAddr{"device", "rules"}, rules, false);
         preset->writeValue(Lzk::TIAddr{"device", "measurement-mic-distance"}, distance, false);
         for (int output = 0; output < 2; ++output)
-            preset->writeValue(Lzk::TIAddr{"device", "output", output, "measurement-id"},
-                               measurement, false);
+            preset->writeValue(
+                Lzk::TIAddr{"device", "output", output, "measurement-id"}, measurement, false);
         return preset;
     }
 
