@@ -338,9 +338,17 @@ void MeasurementListModel::setMeasurementMicDistanceForId(int id, double value)
 double MeasurementListModel::computedImpulseStartForId(int id) const
 {
     auto it = m_impulseStartCache.constFind(id);
-    if (it == m_impulseStartCache.constEnd())
-        it = m_impulseStartCache.insert(id, Lzk::impulseStartFromComplexCurve_ms(curveForId(id)));
-    return *it;
+    if (it != m_impulseStartCache.constEnd())
+        return *it;
+    double startMs = 0.0;
+    try {
+        startMs = Lzk::impulseStartFromComplexCurve_ms(curveForId(id));
+    } catch (const std::exception &e) {
+        // A missing or broken curve reads as the empty placeholder, which has no impulse.
+        qCCritical(lcProjectDb).noquote()
+            << "Failed computing impulse start for id" << id << ":" << e.what();
+    }
+    return *m_impulseStartCache.insert(id, startMs);
 }
 
 bool MeasurementListModel::supplementMicDistancesIfNull(const QHash<int, double> &distances)

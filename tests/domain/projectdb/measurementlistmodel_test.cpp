@@ -261,4 +261,15 @@ TEST_F(MeasurementListModelTest, allCurvesValidUntilOneIsBroken)
     EXPECT_TRUE(log.contains(QStringLiteral("critical Failed reading curve for id")));
 }
 
+TEST_F(MeasurementListModelTest, impulseStartOfStoredAndMissingCurves)
+{
+    const int id = m_model->addMeasurement_(QStringLiteral("flat"), flatCurve(8193));
+    EXPECT_DOUBLE_EQ(m_model->computedImpulseStartForId(id), 0.0);
+    // A missing curve reads as the empty placeholder; asking for its start must not throw.
+    ZkLogCapture log;
+    EXPECT_EQ(m_model->computedImpulseStartForId(999), 0.0);
+    EXPECT_EQ(m_model->computedImpulseStartForId(999), 0.0);
+    EXPECT_EQ(log.count(QStringLiteral("critical Failed computing impulse start for id 999")), 1);
+}
+
 } // namespace
