@@ -79,6 +79,8 @@ protected:
     // The preset's XML as stored: encrypted.
     static QByteArray storedXml(const Lzk::DPreset *preset);
     Lzk::DPreset *cachedPreset(int row) const;
+    // Rows with a cache entry; a row added by addNewRow has none until it is saved.
+    int cachedRowCount() const { return int(m_cache.size()); }
 
 private:
     std::unique_ptr<Lzk::DPreset> adoptCopy(const Lzk::DPreset *preset) const;

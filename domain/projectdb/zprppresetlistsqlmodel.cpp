@@ -138,7 +138,8 @@ QMultiMap<int, Lzk::PresetErrorReport> ZprpPresetListSqlModel::tryRepairListedPr
     QSqlDatabase db = database();
     bool inTransaction = false;
     bool ok = true;
-    for (int row = 0; row < rowCount() && ok; ++row) {
+    const int rows = std::min(rowCount(), cachedRowCount());
+    for (int row = 0; row < rows && ok; ++row) {
         const int id = presetId(row);
         const QList<Lzk::PresetErrorReport> reports = m_errorReports.value(id);
         Lzk::DPreset *preset = reports.isEmpty() ? nullptr : cachedPreset(row);
@@ -171,7 +172,8 @@ std::pair<QHash<int, double>, bool> ZprpPresetListSqlModel::micDistanceMap() con
 {
     QHash<int, double> distances;
     bool agree = true;
-    for (int row = 0; row < rowCount(); ++row) {
+    const int rows = std::min(rowCount(), cachedRowCount());
+    for (int row = 0; row < rows; ++row) {
         const Lzk::DPreset *preset = cachedPreset(row);
         if (!preset)
             continue;

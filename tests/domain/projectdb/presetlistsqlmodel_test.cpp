@@ -256,6 +256,8 @@ TEST_F(PresetListModelTest, micDistancesKeepFirstAndReportDisagreement)
 
     addPreset(QStringLiteral("C"), {}, 2.0, 7);
     addPreset(QStringLiteral("D"), {}, 3.0, 8);
+    // A row being added has no preset yet and is passed over.
+    ASSERT_TRUE(model().addNewRow());
     std::tie(map, agree) = model().micDistanceMap();
     EXPECT_FALSE(agree);
     EXPECT_EQ(map.value(7), 1.0);

@@ -168,6 +168,26 @@ TEST_F(ProjectSettingsTest, demoDeviceInputTypes)
     }
 }
 
+TEST_F(ProjectSettingsTest, connectionPragmasPerMode)
+{
+    const struct
+    {
+        bool fast;
+        const char *journal;
+        int synchronous;
+    } cases[] = {{false, "truncate", 1}, {true, "memory", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fast);
+        Lzl::applyConnectionPragmas(m_db, c.fast, false);
+        EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")).toString(),
+                  QLatin1String(c.journal));
+        EXPECT_EQ(scalar(QStringLiteral("PRAGMA synchronous")).toInt(), c.synchronous);
+        EXPECT_EQ(scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+        // A file held by another process is waited for before a statement fails.
+        EXPECT_EQ(scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 5000);
+    }
+}
+
 TEST(ProjectDbHelpers, defaultsForVendorAndSamplingRate)
 {
     EXPECT_EQ(Lzl::defaultModelIdForVendor(Lzk::VendorId{255}), 0xFFFF);
