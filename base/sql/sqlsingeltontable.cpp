@@ -22,7 +22,7 @@ SqlSingeltonTable::SqlSingeltonTable(const QSqlDatabase &db,
 
 SqlSingeltonTable::~SqlSingeltonTable() = default;
 
-bool SqlSingeltonTable::isPlainName(const QString &name) const
+bool SqlSingeltonTable::isPlainName(const QString &name)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return identifier.match(name).hasMatch();

@@ -21,6 +21,8 @@ public:
     ~SqlSingeltonTable() override;
 
     const QString &tableName() const { return m_tableName; }
+    // Names are pasted into statements, so anything but a plain identifier is refused.
+    static bool isPlainName(const QString &name);
 
     // The cached value, else read and cached; a failed read caches an invalid value too, so
     // a missing column is asked for only once.
@@ -46,9 +48,6 @@ protected:
     QSqlDatabase database() const { return m_db; }
 
 private:
-    // Names are pasted into statements, so anything but a plain identifier is refused.
-    bool isPlainName(const QString &name) const;
-
     QSqlDatabase m_db;
     QString m_tableName;
     mutable QHash<QString, QVariant> m_cache;

@@ -5,7 +5,8 @@
 #include "projectsettings.h"
 #include "zprppresetlistsqlmodel.h"
 
-#include <QRegularExpression>
+#include <base/sql/sqlsingeltontable.h>
+
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -232,8 +233,7 @@ int ProjectSchema::getFileVersion(const ProjectSettings *settings)
 
 bool ProjectSchema::hasIsExportedColumn(const QSqlDatabase &db, const QString &schema)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!identifier.match(schema).hasMatch())
+    if (!Lzk::SqlSingeltonTable::isPlainName(schema))
         return false;
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA %1.table_info(presets);").arg(schema)))
