@@ -21,6 +21,8 @@ packages=(
     libssl-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    # database fixtures and their independent checks
+    sqlite3 libsqlite3-dev python3
 )
 
 missing=()

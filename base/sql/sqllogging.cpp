@@ -1,0 +1,3 @@
+#include "sqllogging.h"
+
+Q_LOGGING_CATEGORY(lcSql, "zk.base.sql", QtWarningMsg)

@@ -1,0 +1,3 @@
+#include "projectdblogging.h"
+
+Q_LOGGING_CATEGORY(lcProjectDb, "zk.domain.projectdb", QtWarningMsg)
