@@ -30,7 +30,6 @@ struct LinkFaults
 // datagrams by seed. Delivery is always on a later turn of the event loop, as from a socket.
 class MemoryExchanger final : public DeviceCommunicator, public AbstractDataExchanger
 {
-    Q_OBJECT
 public:
     using ProtocolFactory = std::function<AbstractDEProtocol *(MemoryExchanger *exchanger,
                                                                const ConnectionInfo &peer)>;

@@ -8,7 +8,6 @@ namespace Lzk::FakeDevice {
 // command. Tests and benchmarks drive the shared queue logic through it.
 class PlainV2Protocol final : public AbstractDEProtocol
 {
-    Q_OBJECT
 public:
     static constexpr int defaultReplyTimeoutMs = 500;
 

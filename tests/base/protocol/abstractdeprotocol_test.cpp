@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <tests/fakedevice/memoryexchanger.h>
 #include <tests/fakedevice/plainv2protocol.h>
 
@@ -20,9 +21,11 @@ using FakeDevice::MemoryExchanger;
 using FakeDevice::PlainV2Protocol;
 using Bit = BasicHeader::StatusBit;
 
-// Shrunk intervals; the real ones have a test each.
+// Shrunk intervals; the real ones have a test each. Tests of command sequences use the long
+// connection interval, so a loaded machine cannot take the device offline half-way.
 constexpr int replyMs = 20;
 constexpr int connectionMs = 200;
+constexpr int longConnectionMs = 5000;
 constexpr quint32 deviceId = 0x1111;
 
 const ConnectionInfo device(QHostAddress(QStringLiteral("127.0.0.2")));
@@ -68,7 +71,7 @@ public:
 // assert order as well as counts.
 struct Rig
 {
-    explicit Rig(int connectionTimeoutMs = connectionMs)
+    explicit Rig(int connectionTimeoutMs)
     {
         exchanger.setProtocolFactory(
             [connectionTimeoutMs](MemoryExchanger *ex, const ConnectionInfo &) {
@@ -129,13 +132,41 @@ struct Rig
 
     qsizetype count(const QString &event) const { return events.count(event); }
 
+    // Runs `action` on the next turn of the event loop after the nth send of a command, when
+    // its reply timer runs again and before that timer can fire.
+    void afterSend(quint16 seqNo, int nth, const std::function<void()> &action)
+    {
+        auto sends = std::make_shared<int>(0);
+        QObject::connect(&exchanger,
+                         &DeviceCommunicator::cmdSent,
+                         &exchanger,
+                         [this, seqNo, nth, action, sends](const DeviceCommand &cmd) {
+                             if (cmd.header->seqNo() == seqNo && ++*sends == nth)
+                                 QMetaObject::invokeMethod(
+                                     &exchanger, action, Qt::QueuedConnection);
+                         });
+    }
+
     MemoryExchanger exchanger;
     PlainV2Protocol *protocol = nullptr; // child of the exchanger
     QStringList events;
 };
 
 class Protocol : public ::testing::Test, public Rig
-{};
+{
+protected:
+    Protocol()
+        : Rig(longConnectionMs)
+    {}
+};
+
+class ProtocolOnline : public ::testing::Test, public Rig
+{
+protected:
+    ProtocolOnline()
+        : Rig(connectionMs)
+    {}
+};
 
 TEST_F(Protocol, sendsOneCommandAtATimeInQueueOrder)
 {
@@ -164,11 +195,12 @@ TEST_F(Protocol, sendsOneCommandAtATimeInQueueOrder)
 TEST_F(Protocol, replyAfterSecondResendEndsTheCommandAndTheNextStartsAfresh)
 {
     knowDevice();
+    afterSend(1, 3, [this] { protocol->processIncomingData(reply(1)); });
     exchanger.queueCmd(command(1));
     exchanger.queueCmd(command(2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("sent 1") == 3; }, 3000));
-    protocol->processIncomingData(reply(1));
-    EXPECT_EQ(events, (QStringList{"sent 1", "sent 1", "sent 1", "response 1", "sent 2"}));
+    ASSERT_TRUE(waitFor("response 1"));
+    EXPECT_EQ(events.mid(0, 5),
+              (QStringList{"sent 1", "sent 1", "sent 1", "response 1", "sent 2"}));
 
     ASSERT_TRUE(waitFor("timeout 2"));
     EXPECT_EQ(count("sent 2"), 4);
@@ -209,9 +241,8 @@ TEST_F(Protocol, cancellingTheCommandInProgress)
 {
     // Not abortable: no further resend, it times out at its next time-out.
     knowDevice();
+    afterSend(1, 2, [this] { exchanger.cancelCmd(command(1)); });
     exchanger.queueCmd(command(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("sent 1") == 2; }, 3000));
-    exchanger.cancelCmd(command(1));
     ASSERT_TRUE(waitFor("timeout 1"));
     EXPECT_EQ(events, (QStringList{"sent 1", "sent 1", "timeout 1"}));
 
@@ -271,7 +302,7 @@ TEST_F(Protocol, changedUniqueIdEndsTheOldDevice)
     EXPECT_EQ(protocol->uniqueId(), 0x2222u);
 }
 
-TEST_F(Protocol, repliesThatAreNotFinalKeepTheDeviceOnline)
+TEST_F(ProtocolOnline, repliesThatAreNotFinalKeepTheDeviceOnline)
 {
     knowDevice();
     quint16 seqNo = 1;
@@ -289,7 +320,7 @@ TEST_F(Protocol, repliesThatAreNotFinalKeepTheDeviceOnline)
     }
 }
 
-TEST_F(Protocol, onlineStateFollowsDatagramsAndSilence)
+TEST_F(ProtocolOnline, onlineStateFollowsDatagramsAndSilence)
 {
     // A fresh object announces the device but not as online; silence takes it offline.
     protocol->notifyPing(deviceId);
@@ -301,13 +332,13 @@ TEST_F(Protocol, onlineStateFollowsDatagramsAndSilence)
     EXPECT_EQ(count("online 0x1111"), 1);
 }
 
-TEST_F(Protocol, peerThatNeverAnswersGoesOfflineWithUnknownId)
+TEST_F(ProtocolOnline, peerThatNeverAnswersGoesOfflineWithUnknownId)
 {
     ASSERT_TRUE(waitFor("offline 0xffffffff"));
     EXPECT_EQ(events, QStringList{"offline 0xffffffff"});
 }
 
-TEST_F(Protocol, withoutConnectionTimeoutTheOnlineStateNeverChanges)
+TEST_F(ProtocolOnline, withoutConnectionTimeoutTheOnlineStateNeverChanges)
 {
     protocol->disableConnectionTimeout();
     QSignalSpy online(protocol, &AbstractDEProtocol::onlineStateChanged);
@@ -318,7 +349,7 @@ TEST_F(Protocol, withoutConnectionTimeoutTheOnlineStateNeverChanges)
     EXPECT_TRUE(online.isEmpty());
 }
 
-TEST_F(Protocol, longReplyTimeoutKeepsTheDeviceOnlineMeanwhile)
+TEST_F(ProtocolOnline, longReplyTimeoutKeepsTheDeviceOnlineMeanwhile)
 {
     knowDevice();
     constexpr int longReplyMs = 4 * connectionMs;
@@ -376,8 +407,8 @@ TEST(ProtocolReentrancy, commandQueuedFromANotificationRunsNormally)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        // Time-outs run long here; the device must not go offline meanwhile.
-        Rig rig(c.trigger == Trigger::CommandTimeout ? 10 * connectionMs : connectionMs);
+        // Only the silence case waits for the connection time-out.
+        Rig rig(c.trigger == Trigger::Silence ? connectionMs : longConnectionMs);
         rig.knowDevice();
         bool queued = false;
         const auto queueFromInside = [&] {
@@ -503,7 +534,7 @@ TEST(ProtocolLossyLink, everyCommandEndsExactlyOnce)
         SCOPED_TRACE(seed);
         MemoryExchanger exchanger;
         exchanger.setProtocolFactory([](MemoryExchanger *ex, const ConnectionInfo &) {
-            return new PlainV2Protocol(ex, replyMs, 10 * connectionMs);
+            return new PlainV2Protocol(ex, replyMs, longConnectionMs);
         });
         exchanger.setFaults({.dropRate = 0.25,
                              .duplicateRate = 0.2,
