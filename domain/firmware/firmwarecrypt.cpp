@@ -2,8 +2,8 @@
 
 #include "keysettings.h"
 
-#include <base/core/logging.h>
 #include <base/crypto/rijndael.h>
+#include <domain/core/logging.h>
 
 #include <QtEndian>
 
@@ -51,7 +51,7 @@ QByteArray decryptFw(const QByteArray &data, const QByteArray &key, QByteArray i
             bytes(data), wholeBlocks, reinterpret_cast<quint8 *>(output.data()));
     }
     if (result < 0) {
-        qCCritical(lcCrypto) << "Decrypt failed, errorcode:" << result;
+        qCCritical(lcDomainCrypto) << "Decrypt failed, errorcode:" << result;
         return {};
     }
     output.truncate(result);
@@ -69,7 +69,7 @@ QByteArray encryptFw(const QByteArray &data, const QByteArray &key, QByteArray i
             bytes(data), int(data.size()), reinterpret_cast<quint8 *>(output.data()));
     }
     if (result < 0) {
-        qCCritical(lcCrypto) << "Encrypt failed, errorcode:" << result;
+        qCCritical(lcDomainCrypto) << "Encrypt failed, errorcode:" << result;
         return {};
     }
     return output;
@@ -78,17 +78,17 @@ QByteArray encryptFw(const QByteArray &data, const QByteArray &key, QByteArray i
 QByteArray decryptFirmwareContainer(const QByteArray &container)
 {
     if (container.size() < HeadBytes) {
-        qCDebug(lcCrypto) << "too small file";
+        qCDebug(lcDomainCrypto) << "too small file";
         return {};
     }
     const QByteArray checkPattern = FwCheckPattern;
     if (checkPattern.size() != CheckPatternBytes
         || container.mid(CheckPatternOffset, CheckPatternBytes) != checkPattern) {
-        qCDebug(lcCrypto) << "unexpected header data";
+        qCDebug(lcDomainCrypto) << "unexpected header data";
         return {};
     }
     if (qFromLittleEndian<quint16>(bytes(container) + FlagsOffset) != 0) {
-        qCDebug(lcCrypto) << "unexpected header flags";
+        qCDebug(lcDomainCrypto) << "unexpected header flags";
         return {};
     }
     const QByteArray plain = decryptFw(container.mid(HeadBytes),

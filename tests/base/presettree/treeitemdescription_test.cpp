@@ -1,8 +1,8 @@
 #include "logcapture.h"
 
 #include <base/core/logging.h>
-#include <base/core/treeitemerror.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 
