@@ -108,13 +108,7 @@ void AbstractDEProtocol::disableConnectionTimeout()
 
 void AbstractDEProtocol::prepareForDeletion()
 {
-    QList<DeviceCommand> pending;
-    if (m_cmdTimer->isActive())
-        pending.append(m_currentCmd);
-    pending.append(m_cmdQueue);
-    m_cmdQueue.clear();
-    finishCurrentCmd();
-
+    const QList<DeviceCommand> pending = takePendingCmds();
     NotifyScope scope(this);
     for (const DeviceCommand &cmd : std::as_const(pending))
         m_exchanger->notifyTimeout(cmd);
@@ -214,6 +208,17 @@ void AbstractDEProtocol::finishCurrentCmd()
     resetBlockTransfer();
 }
 
+QList<DeviceCommand> AbstractDEProtocol::takePendingCmds()
+{
+    QList<DeviceCommand> pending;
+    if (m_cmdTimer->isActive())
+        pending.append(m_currentCmd);
+    pending.append(m_cmdQueue);
+    m_cmdQueue.clear();
+    finishCurrentCmd();
+    return pending;
+}
+
 void AbstractDEProtocol::onCmdTimeout()
 {
     qCDebug(lcProtocol).noquote() << m_currentCmd.toString() << "timed out after"
@@ -254,12 +259,7 @@ void AbstractDEProtocol::sendCurrentCmd()
 void AbstractDEProtocol::onConnectionTimeout()
 {
     qCDebug(lcProtocol).noquote() << "Connection to" << hexId(m_uniqueId) << "timed out";
-    QList<DeviceCommand> pending;
-    if (m_cmdTimer->isActive())
-        pending.append(m_currentCmd);
-    pending.append(m_cmdQueue);
-    m_cmdQueue.clear();
-    finishCurrentCmd();
+    const QList<DeviceCommand> pending = takePendingCmds();
     {
         NotifyScope scope(this);
         for (const DeviceCommand &cmd : std::as_const(pending))

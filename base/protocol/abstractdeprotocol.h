@@ -85,6 +85,8 @@ private:
 
     void proceedToNextCmd();
     void finishCurrentCmd();
+    // The command in progress and every queued one, first to last, all finished.
+    QList<DeviceCommand> takePendingCmds();
     void onCmdTimeout();
     void resendLastPackage();
     void sendCurrentCmd();

@@ -41,10 +41,23 @@ tBasicHeader BasicHeader::fields() const
     return header;
 }
 
-void BasicHeader::setFields(const tBasicHeader &fields)
+template <typename Change> void BasicHeader::edit(const Change &change)
 {
+    tBasicHeader h = fields();
+    change(h);
+    setFields(h);
+}
+
+void BasicHeader::padHeader()
+{
+    // Wrapped bytes may be short; the payload always starts behind a whole header.
     if (m_message.size() < headerSize)
         m_message.resize(headerSize, '\0');
+}
+
+void BasicHeader::setFields(const tBasicHeader &fields)
+{
+    padHeader();
     storeRecord(m_message.data(), fields);
 }
 
@@ -134,55 +147,45 @@ QString BasicHeader::toString() const
 
 void BasicHeader::setMsgType(MsgType type)
 {
-    tBasicHeader h = fields();
-    h.msgType = quint8(type);
-    setFields(h);
+    edit([&](tBasicHeader &h) { h.msgType = quint8(type); });
 }
 
 void BasicHeader::setFlag(StatusBit bit, bool on)
 {
-    tBasicHeader h = fields();
-    if (on)
-        h.status |= statusMask(bit);
-    else
-        h.status &= quint16(~statusMask(bit));
-    setFields(h);
+    edit([&](tBasicHeader &h) {
+        if (on)
+            h.status |= statusMask(bit);
+        else
+            h.status &= quint16(~statusMask(bit));
+    });
 }
 
 void BasicHeader::clearFlags()
 {
-    tBasicHeader h = fields();
-    h.status = 0;
-    setFields(h);
+    edit([&](tBasicHeader &h) { h.status = 0; });
 }
 
 void BasicHeader::setUniqueId(quint32 id)
 {
-    tBasicHeader h = fields();
-    h.uniqueId = id;
-    setFields(h);
+    edit([&](tBasicHeader &h) { h.uniqueId = id; });
 }
 
 void BasicHeader::setSeqNo(quint16 seqNo)
 {
-    tBasicHeader h = fields();
-    h.seqNo = seqNo;
-    setFields(h);
+    edit([&](tBasicHeader &h) { h.seqNo = seqNo; });
 }
 
 void BasicHeader::setComponentId(quint8 componentId)
 {
-    tBasicHeader h = fields();
-    h.componentId = componentId;
-    setFields(h);
+    edit([&](tBasicHeader &h) { h.componentId = componentId; });
 }
 
 void BasicHeader::setActionNo(quint8 actionNo)
 {
-    tBasicHeader h = fields();
-    h.status |= statusMask(StatusBit::ANS);
-    h.actionNo = actionNo;
-    setFields(h);
+    edit([&](tBasicHeader &h) {
+        h.status |= statusMask(StatusBit::ANS);
+        h.actionNo = actionNo;
+    });
 }
 
 void BasicHeader::addData(const char *bytes, qsizetype length)
@@ -191,25 +194,25 @@ void BasicHeader::addData(const char *bytes, qsizetype length)
         return;
     if (length < 0)
         length = qsizetype(std::strlen(bytes));
-    setFields(fields());
+    padHeader();
     m_message.append(bytes, length);
 }
 
 void BasicHeader::addByteArray(const QByteArray &bytes)
 {
-    setFields(fields());
+    padHeader();
     m_message.append(bytes);
 }
 
 void BasicHeader::clearPayload()
 {
-    setFields(fields());
+    padHeader();
     m_message.truncate(headerSize);
 }
 
 void BasicHeader::insertBlockSize(int size)
 {
-    setFields(fields());
+    padHeader();
     QByteArray sizeBytes(4, '\0');
     storeLe<quint32>(sizeBytes.data(), quint32(size));
     m_message.insert(headerSize, sizeBytes);

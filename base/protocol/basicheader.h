@@ -121,7 +121,9 @@ public:
 
 private:
     tBasicHeader fields() const;
+    void padHeader();
     void setFields(const tBasicHeader &fields);
+    template <typename Change> void edit(const Change &change);
 
     QByteArray m_message;
 };

@@ -1,3 +1,5 @@
+#include "randomdatagrams.h"
+
 #include <base/protocol/basicheader.h>
 
 #include <gtest/gtest.h>
@@ -5,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -463,19 +464,11 @@ TEST_F(Protocol, randomDatagramsReportNothing)
 {
     const QuietProtocol quiet;
     QSignalSpy progressed(protocol, &AbstractDEProtocol::cmdProgressed);
-    const QByteArray valid[]
-        = {reply(1), reply(2, 0x2222, Bit::EXP), QByteArray::fromHex("2d000080feca00002200abcd")};
-    QRandomGenerator random(4711);
+    RandomDatagrams datagrams(
+        4711,
+        {reply(1), reply(2, 0x2222, Bit::EXP), QByteArray::fromHex("2d000080feca00002200abcd")});
     for (int i = 0; i < 100000; ++i) {
-        QByteArray data;
-        if (i % 2) {
-            data = valid[random.bounded(int(std::size(valid)))];
-            data.truncate(random.bounded(int(data.size()) + 1));
-        } else {
-            data.resize(random.bounded(40));
-            for (char &c : data)
-                c = char(random.bounded(256));
-        }
+        const QByteArray data = datagrams.next();
         protocol->processIncomingData(data);
     }
     EXPECT_TRUE(events.filter(QStringLiteral("response")).isEmpty());

@@ -1,3 +1,5 @@
+#include "randomdatagrams.h"
+
 #include <base/binary/partialcrc.h>
 #include <base/protocol/basicheader.h>
 #include <base/protocol/commandheadertype.h>
@@ -6,8 +8,6 @@
 #include <base/protocol/v1commandheader.h>
 
 #include <gtest/gtest.h>
-
-#include <QRandomGenerator>
 
 namespace {
 
@@ -384,25 +384,17 @@ TEST(CommandHeaderType, classificationOrder)
 // classification is total.
 TEST(CommandHeaderType, randomAndTruncatedDatagramsAreReadSafely)
 {
-    const QByteArray valid[] = {
-        hex("0d0106014433221100b2a1037f0102030405"),
-        withCrc(hex("2d000400ffffffff4400")),
-        hex("2d000080feca00002200abcd"),
-        hex("dcfe00000000000000000080"),
-        hex("deadbabe0815ff0001020304050607"),
-    };
-    QRandomGenerator random(20251217);
+    RandomDatagrams datagrams(20251217,
+                              {
+                                  hex("0d0106014433221100b2a1037f0102030405"),
+                                  withCrc(hex("2d000400ffffffff4400")),
+                                  hex("2d000080feca00002200abcd"),
+                                  hex("dcfe00000000000000000080"),
+                                  hex("deadbabe0815ff0001020304050607"),
+                              });
     int v2 = 0;
     for (int i = 0; i < 100000; ++i) {
-        QByteArray data;
-        if (i % 2) {
-            data = valid[random.bounded(int(std::size(valid)))];
-            data.truncate(random.bounded(int(data.size()) + 1));
-        } else {
-            data.resize(random.bounded(40));
-            for (char &c : data)
-                c = char(random.bounded(256));
-        }
+        const QByteArray data = datagrams.next();
         const CommandHeaderType type = determineCommandHeaderType(data);
         ASSERT_EQ(type == CommandHeaderType::V2Basic, hasBasicHeader(data));
         if (type == CommandHeaderType::V2Basic)
