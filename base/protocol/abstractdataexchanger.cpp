@@ -1,0 +1,7 @@
+#include "abstractdataexchanger.h"
+
+namespace Lzk {
+
+AbstractDataExchanger::~AbstractDataExchanger() = default;
+
+} // namespace Lzk

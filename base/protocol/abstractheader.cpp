@@ -1,0 +1,7 @@
+#include "abstractheader.h"
+
+namespace Lzk {
+
+AbstractHeader::~AbstractHeader() = default;
+
+} // namespace Lzk
