@@ -6,6 +6,7 @@
 #include "userpresetdescription.h"
 
 #include <base/binary/binaryconverter.h>
+#include <base/binary/daamp/daamppresetbinaryfilemapper.h>
 #include <base/binary/binaryerrors.h>
 #include <base/binary/presetbinaryfilemapperinterface.h>
 #include <base/binary/trivialpresetpreprocessor.h>
@@ -150,6 +151,8 @@ DCRUniversal::buildBinaryMapperForPresetTypeId(PresetTypeId presetTypeId) const
     const Lzk::PresetTypeRow *row = Lzk::presetTypeRow(presetTypeId);
     if (!row || row->family == Lzk::ImageFamily::None)
         return {};
+    if (row->family == Lzk::ImageFamily::DaAmp)
+        return std::make_unique<DAAmpBin::PresetBinaryFileMapper>(m_daAmp.get());
     // The image mappers of the device families come with their own code; until a family's
     // mapper is built here, its place holder refuses every conversion rather than giving an
     // empty answer, which callers read as "no device image".

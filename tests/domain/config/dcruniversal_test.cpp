@@ -332,7 +332,7 @@ TEST_F(ShippedRepo, mappersPerPresetType)
     // The image mappers of the families are not part of this build yet: each conversion fails
     // with the error callers of the converter catch, never an empty answer that reads as
     // "no image".
-    for (int pending : {250, 251, 252, 360, 4000, 4001, 4002, 6401, 6500, 6501}) {
+    for (int pending : {250, 251, 252, 360, 4000, 4001, 6401, 6500, 6501}) {
         SCOPED_TRACE(pending);
         const auto mapper = s_repo->buildBinaryMapperForPresetTypeId(PresetTypeId{pending});
         ASSERT_NE(mapper, nullptr);
@@ -354,6 +354,17 @@ TEST_F(ShippedRepo, mappersPerPresetType)
         EXPECT_THROW(mapper->patchPresetName(QByteArray(60, '\0'), QStringLiteral("x")),
                      TreeImportFailure);
     }
+}
+
+TEST_F(ShippedRepo, convertsAmplifierDefinitionsBothWays)
+{
+    const BinaryConverter *converter = s_repo->binaryConverter();
+    const auto preset = emptyPreset(4002);
+    const QByteArray image = converter->convertPresetToBinary(*preset);
+    EXPECT_EQ(BinaryConverter::extractPresetTypeId(image), PresetTypeId{4002});
+    const auto back = converter->buildPresetFromBinary(image);
+    EXPECT_EQ(back->presetDescription(), preset->presetDescription());
+    EXPECT_EQ(converter->convertPresetToBinary(*back), image);
 }
 
 TEST_F(ShippedRepo, ownsOneConverterOverItself)
