@@ -5,6 +5,7 @@
 #include <base/binary/abstractbinarymapperfactory.h>
 #include <base/binary/binaryconverter.h>
 #include <base/binary/binaryerrors.h>
+#include <base/binary/descriptionraw.h>
 #include <base/core/littleendian.h>
 #include <base/core/logging.h>
 #include <base/core/recordcodec.h>
@@ -45,11 +46,11 @@ void appendBareValue(QByteArray &out,
                                          : CusConGainValue{};
         writer.put(quint8(gain.isMute ? 1 : 0));
         // Below -80 dB the raw value would wrap to a loud gain: clamped to the field instead.
-        writer.put(quint16(CusConRaw::toRaw(d, u"gain", gain.gain, 16)));
+        writer.put(quint16(Bin::rawFromDescription(d, u"gain", gain.gain, 16)));
         break;
     }
     case CusConCtlType::Delay:
-        writer.put(CusConRaw::toRaw(d, DelayTag, value.value, 32));
+        writer.put(Bin::rawFromDescription(d, DelayTag, value.value, 32));
         break;
     case CusConCtlType::Mute: {
         bool ok = false;
@@ -80,13 +81,13 @@ QVariant readGain(const QByteArray &raw, const PresetDescription &d)
 {
     CusConGainValue gain;
     gain.isMute = raw.at(0) != 0;
-    gain.gain = CusConRaw::fromRaw(d, u"gain", loadLe<quint16>(raw.constData() + 1));
+    gain.gain = Bin::valueFromDescription(d, u"gain", loadLe<quint16>(raw.constData() + 1));
     return QVariant::fromValue(gain);
 }
 
 QVariant readDelay(const QByteArray &raw, const PresetDescription &d)
 {
-    return QVariant(CusConRaw::fromRaw(d, DelayTag, loadLe<quint32>(raw.constData())));
+    return QVariant(Bin::valueFromDescription(d, DelayTag, loadLe<quint32>(raw.constData())));
 }
 
 } // namespace

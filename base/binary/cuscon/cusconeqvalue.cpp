@@ -2,6 +2,7 @@
 
 #include "cusconrecords.h"
 
+#include <base/binary/descriptionraw.h>
 #include <base/cuscon/cusconvalue.h>
 #include <base/device/idtables.h>
 #include <base/presetdsp/filteritems.h>
@@ -63,13 +64,13 @@ QList<tBiquad> CusConEqValue::toBinary(const AbstractPresetDescriptionRepo &repo
     records.reserve(m_bands->size());
     for (const auto &[param, active] : std::as_const(*m_bands)) {
         tBiquad record;
-        record.quality = CusConRaw::toRaw(d, u"quality", param.q, 32);
+        record.quality = Bin::rawFromDescription(d, u"quality", param.q, 32);
         record.flags = quint16((int(param.type) & 0x0F) << tBiquad::EqtypeShift) | tBiquad::IsEqFlag
                        | tBiquad::ValidFlag;
         if (active)
             record.flags |= tBiquad::ActiveFlag;
-        record.gain = quint16(CusConRaw::toRaw(d, u"gain", param.gain, 16));
-        record.frequency = quint16(CusConRaw::toRaw(d, u"frequency", param.freq, 16));
+        record.gain = quint16(Bin::rawFromDescription(d, u"gain", param.gain, 16));
+        record.frequency = quint16(Bin::rawFromDescription(d, u"frequency", param.freq, 16));
         records.append(record);
     }
     return records;
@@ -88,10 +89,10 @@ CusConEqValue CusConEqValue::fromBinary(const QList<tBiquad> &records,
         if (!(record.flags & tBiquad::ValidFlag))
             throw IllegalCusConValue(QStringLiteral("tBiquad invalid"));
         BiquadParam param;
-        param.freq = CusConRaw::fromRaw(d, u"frequency", record.frequency);
+        param.freq = Bin::valueFromDescription(d, u"frequency", record.frequency);
         param.type = Eqtype(type);
-        param.q = CusConRaw::fromRaw(d, u"quality", record.quality);
-        param.gain = CusConRaw::fromRaw(d, u"gain", record.gain);
+        param.q = Bin::valueFromDescription(d, u"quality", record.quality);
+        param.gain = Bin::valueFromDescription(d, u"gain", record.gain);
         bands->append({param, bool(record.flags & tBiquad::ActiveFlag)});
     }
     return CusConEqValue(std::move(bands));

@@ -2,28 +2,12 @@
 
 #include "cusconeqvalue.h"
 
-#include <base/core/logging.h>
-#include <base/presettree/presetdescription.h>
-#include <base/presettree/treeitemdescription.h>
-
-#include <cmath>
-
 namespace Lzk {
 
 namespace {
 
 // 21 bands of 12 bytes are the most the length byte holds.
 constexpr int maxBandsInEntry = 255 / tBiquad::byteSize;
-
-const TreeItemDescription &itemOf(const PresetDescription &description, QStringView tag)
-{
-    const TreeItemDescription *item = description.itemDescriptionByXmlTag(tag.toString());
-    if (!item)
-        throw Exception(QStringLiteral("No item description for \"%1\" in %2")
-                            .arg(tag)
-                            .arg(description.name()));
-    return *item;
-}
 
 } // namespace
 
@@ -99,30 +83,4 @@ QSet<int> findConflicts(const CusConValues &a, const CusConValues &b)
     return conflicts;
 }
 
-namespace CusConRaw {
-
-quint32
-toRaw(const PresetDescription &description, QStringView tag, const QVariant &value, int bits)
-{
-    const qint64 raw = itemOf(description, tag).binaryValueFromVariant(value);
-    const qint64 top = (qint64(1) << bits) - 1;
-    if (raw >= 0 && raw <= top)
-        return quint32(raw);
-    const qint64 clamped = raw < 0 ? 0 : top;
-    qCWarning(lcBinary).noquote()
-        << QStringLiteral("Custom-controller value %1 of \"%2\" clamped to %3 to fit into %4 bits")
-               .arg(value.toString())
-               .arg(tag)
-               .arg(clamped)
-               .arg(bits);
-    return quint32(clamped);
-}
-
-double fromRaw(const PresetDescription &description, QStringView tag, quint32 raw)
-{
-    const TreeItemDescription &item = itemOf(description, tag);
-    return (double(raw) - item.transformOffset()) / item.transformFactor();
-}
-
-} // namespace CusConRaw
 } // namespace Lzk

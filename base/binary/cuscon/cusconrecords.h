@@ -38,20 +38,3 @@ CusConValue zeroCusConValue(CusConCtlType type, const CusConEqValue &eq);
 QSet<int> findConflicts(const CusConValues &a, const CusConValues &b);
 
 } // namespace Lzk
-
-namespace Lzk {
-
-class PresetDescription;
-
-// Numbers of custom-controller values go through the item descriptions of their tags.
-namespace CusConRaw {
-
-// The device integer of the item `tag` for value, clamped to an unsigned field of `bits` bits
-// with a warning naming the item rather than wrapped. Throws Exception when the description
-// lacks the tag, and the description's error for a value it cannot convert.
-quint32
-toRaw(const PresetDescription &description, QStringView tag, const QVariant &value, int bits);
-double fromRaw(const PresetDescription &description, QStringView tag, quint32 raw);
-
-} // namespace CusConRaw
-} // namespace Lzk
