@@ -1,3 +1,4 @@
+#include "../../presettree/shippeddescription.h"
 #include "../binarylogcapture.h"
 #include "../messageof.h"
 
@@ -11,7 +12,6 @@
 #include <base/device/idtables.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presetdescription.h>
-#include <base/presettree/presetdescriptionxmlreader.h>
 #include <base/presettree/tiaddr.h>
 #include <base/presettree/treeitem.h>
 
@@ -31,15 +31,9 @@ namespace {
 class EqEditingRepo final : public AbstractBinaryMapperFactory
 {
 public:
-    EqEditingRepo()
-    {
-        PresetDescriptionXmlReader reader;
-        reader.addBaseFile(QStringLiteral(":/zkx/system_base.zkx"));
-        reader.readDescription(QStringLiteral(":/zkx/virtual_matrix.zkx"), &m_description);
-    }
     const PresetDescription *configByPresetTypeId(PresetTypeId id) const override
     {
-        return id == PresetTypes::VirtualMatrix ? &m_description : nullptr;
+        return id == PresetTypes::VirtualMatrix ? m_description.get() : nullptr;
     }
     std::unique_ptr<PresetBinaryFileMapperInterface>
     buildBinaryMapperForPresetTypeId(PresetTypeId) const override
@@ -48,7 +42,7 @@ public:
     }
 
 private:
-    PresetDescription m_description{nullptr};
+    std::unique_ptr<PresetDescription> m_description = readShippedDescription("virtual_matrix.zkx");
 };
 
 class CusConBinary : public ::testing::Test

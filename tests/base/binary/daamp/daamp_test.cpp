@@ -1,3 +1,4 @@
+#include "../../presettree/shippeddescription.h"
 #include "../binarylogcapture.h"
 #include "../messageof.h"
 
@@ -9,7 +10,6 @@
 #include <base/device/idtables.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presetdescription.h>
-#include <base/presettree/presetdescriptionxmlreader.h>
 #include <base/presettree/tiaddr.h>
 #include <base/presettree/treeitem.h>
 
@@ -36,10 +36,7 @@ class DAAmpImage : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        PresetDescriptionXmlReader reader;
-        reader.addBaseFile(QStringLiteral(":/zkx/system_base.zkx"));
-        s_description = new PresetDescription(nullptr);
-        reader.readDescription(QStringLiteral(":/zkx/dsp_amp_amp.zkx"), s_description);
+        s_description = readShippedDescription("dsp_amp_amp.zkx").release();
     }
     static void TearDownTestSuite()
     {

@@ -1,3 +1,4 @@
+#include "../../presettree/shippeddescription.h"
 #include "../binarylogcapture.h"
 
 #include <base/binary/devext/inputselectplus.h>
@@ -6,7 +7,6 @@
 #include <base/core/recordcodec.h>
 #include <base/device/devicedataextension.h>
 #include <base/presettree/presetdescription.h>
-#include <base/presettree/presetdescriptionxmlreader.h>
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,7 @@ namespace {
 class DeviceDataExtensionItems : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        PresetDescriptionXmlReader reader;
-        reader.addBaseFile(QStringLiteral(":/zkx/system_base.zkx"));
-        s_description = new PresetDescription(nullptr);
-        reader.readDescription(QStringLiteral(":/zkx/dsp.zkx"), s_description);
-    }
+    static void SetUpTestSuite() { s_description = readShippedDescription("dsp.zkx").release(); }
     static void TearDownTestSuite()
     {
         delete s_description;
