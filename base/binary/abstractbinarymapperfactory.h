@@ -1,6 +1,7 @@
 #pragma once
 
 #include <base/device/deviceids.h>
+#include <base/presettree/abstractpresetdescriptionrepo.h>
 
 #include <memory>
 
@@ -8,9 +9,10 @@ namespace Lzk {
 
 class PresetBinaryFileMapperInterface;
 
-// What the binary converter needs of the device configuration repository: a new mapper per
-// preset type. The repository implements it, so that this folder does not depend on it.
-class AbstractBinaryMapperFactory
+// What the binary converter needs of the device configuration repository: a new mapper and
+// the description per preset type (custom-controller values convert through descriptions).
+// The repository implements it, so that this folder does not depend on it.
+class AbstractBinaryMapperFactory : public AbstractPresetDescriptionRepo
 {
 public:
     virtual ~AbstractBinaryMapperFactory();

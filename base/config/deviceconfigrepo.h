@@ -2,7 +2,6 @@
 
 #include <base/binary/abstractbinarymapperfactory.h>
 #include <base/device/deviceids.h>
-#include <base/presettree/abstractpresetdescriptionrepo.h>
 
 #include <QByteArray>
 #include <QHash>
@@ -23,9 +22,7 @@ class PresetDescription;
 // Turns a preset type id into its description, an empty preset and a new image mapper, and a
 // device type into its preprocessor and component count. One instance lives for the whole run;
 // nothing in it changes after construction.
-class DeviceConfigRepo : public QObject,
-                         public AbstractBinaryMapperFactory,
-                         public AbstractPresetDescriptionRepo
+class DeviceConfigRepo : public QObject, public AbstractBinaryMapperFactory
 {
     Q_OBJECT
     QML_ANONYMOUS

@@ -6,6 +6,7 @@
 #include "userpresetdescription.h"
 
 #include <base/binary/binaryconverter.h>
+#include <base/binary/daamp/daamppresetbinaryfilemapper.h>
 #include <base/binary/binaryerrors.h>
 #include <base/binary/daglobal/daglobalmapper.h>
 #include <base/binary/daxover/daxovermapper.h>
@@ -157,6 +158,8 @@ DCRUniversal::buildBinaryMapperForPresetTypeId(PresetTypeId presetTypeId) const
         return std::make_unique<DAXoverBin::PresetBinaryFileMapper>(m_daXover.get());
     case Lzk::ImageFamily::DaGlobal:
         return std::make_unique<DAGlobalBin::PresetBinaryFileMapper>(m_daGlobal.get());
+    case Lzk::ImageFamily::DaAmp:
+        return std::make_unique<DAAmpBin::PresetBinaryFileMapper>(m_daAmp.get());
     default:
         break;
     }

@@ -165,6 +165,10 @@ public:
         , m_crcOverAll(crcOverAll)
     {}
 
+    const Lzk::PresetDescription *configByPresetTypeId(Lzk::PresetTypeId id) const override
+    {
+        return id == testPresetTypeId ? m_description.get() : nullptr;
+    }
     std::unique_ptr<Lzk::PresetBinaryFileMapperInterface>
     buildBinaryMapperForPresetTypeId(Lzk::PresetTypeId id) const override
     {

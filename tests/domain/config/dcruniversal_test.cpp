@@ -332,7 +332,7 @@ TEST_F(ShippedRepo, mappersPerPresetType)
     // The image mappers of the families are not part of this build yet: each conversion fails
     // with the error callers of the converter catch, never an empty answer that reads as
     // "no image".
-    for (int pending : {250, 251, 252, 360, 4002, 6401, 6500, 6501}) {
+    for (int pending : {250, 251, 252, 360, 6401, 6500, 6501}) {
         SCOPED_TRACE(pending);
         const auto mapper = s_repo->buildBinaryMapperForPresetTypeId(PresetTypeId{pending});
         ASSERT_NE(mapper, nullptr);
@@ -372,6 +372,17 @@ TEST_F(ShippedRepo, converterRoundTripsDspAmpPresets)
         EXPECT_EQ(converter->buildPresetFromBinary(renamed)->deviceItem()->childData(u"name", 0),
                   QStringLiteral("Renamed"));
     }
+}
+
+TEST_F(ShippedRepo, convertsAmplifierDefinitionsBothWays)
+{
+    const BinaryConverter *converter = s_repo->binaryConverter();
+    const auto preset = emptyPreset(4002);
+    const QByteArray image = converter->convertPresetToBinary(*preset);
+    EXPECT_EQ(BinaryConverter::extractPresetTypeId(image), PresetTypeId{4002});
+    const auto back = converter->buildPresetFromBinary(image);
+    EXPECT_EQ(back->presetDescription(), preset->presetDescription());
+    EXPECT_EQ(converter->convertPresetToBinary(*back), image);
 }
 
 TEST_F(ShippedRepo, ownsOneConverterOverItself)
