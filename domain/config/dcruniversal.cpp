@@ -8,6 +8,7 @@
 #include <base/binary/binaryconverter.h>
 #include <base/binary/binaryerrors.h>
 #include <base/binary/presetbinaryfilemapperinterface.h>
+#include <base/binary/rdmx/rdmxpresetmapper.h>
 #include <base/binary/trivialpresetpreprocessor.h>
 #include <base/config/modelconfigrepo.h>
 #include <base/core/exception.h>
@@ -150,6 +151,9 @@ DCRUniversal::buildBinaryMapperForPresetTypeId(PresetTypeId presetTypeId) const
     const Lzk::PresetTypeRow *row = Lzk::presetTypeRow(presetTypeId);
     if (!row || row->family == Lzk::ImageFamily::None)
         return {};
+    if (row->family == Lzk::ImageFamily::Rdmx)
+        return std::make_unique<RdmxBin::PresetBinaryFileMapper>(
+            configByPresetTypeId(presetTypeId));
     // The image mappers of the device families come with their own code; until a family's
     // mapper is built here, its place holder refuses every conversion rather than giving an
     // empty answer, which callers read as "no device image".
