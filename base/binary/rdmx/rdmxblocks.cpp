@@ -84,22 +84,12 @@ void BandPeaklimiterBlock::init(const AddressSchemer &schemer, int limiter)
     });
 }
 
-void BandPeaklimiterBlock::setActive(bool on)
-{
-    update([&](tBandPeaklimiter &r) { r.status = withFlag(r.status, Status::Active, on); });
-}
-
 void BandRmslimiterBlock::init(const AddressSchemer &schemer, int limiter)
 {
     update([&](tBandRmslimiter &r) {
         r.biquadsPosition = schemer.posBandRmslimiterBiquadBlock(limiter);
         r.nBiquads = schemer.bandRmslimiterBiquads(limiter);
     });
-}
-
-void BandRmslimiterBlock::setActive(bool on)
-{
-    update([&](tBandRmslimiter &r) { r.status = withFlag(r.status, Status::Active, on); });
 }
 
 void InputBlock::init(const AddressSchemer &schemer)
@@ -109,16 +99,6 @@ void InputBlock::init(const AddressSchemer &schemer)
         r.firPosition = schemer.posInputFirBlock(0);
         r.firLength = schemer.inputFirLength();
     });
-}
-
-void InputBlock::setMute(bool on)
-{
-    update([&](tInput &r) { r.status = withFlag(r.status, Status::Mute, on); });
-}
-
-void InputBlock::setPhaseInversion(bool on)
-{
-    update([&](tInput &r) { r.status = withFlag(r.status, Status::PhaseInversion, on); });
 }
 
 QList<float> InputBlock::fir() const
@@ -150,21 +130,6 @@ void OutputBlock::init(const AddressSchemer &schemer, quint8 output)
     const int nRms = schemer.nBandRmslimitersPerOutput();
     for (int j = 0; j < nRms; ++j)
         bandRmslimiter(j).init(schemer, nRms * output + j);
-}
-
-void OutputBlock::setMute(bool on)
-{
-    update([&](tOutput &r) { r.status = withFlag(r.status, Status::Mute, on); });
-}
-
-void OutputBlock::setPhaseInversion(bool on)
-{
-    update([&](tOutput &r) { r.status = withFlag(r.status, Status::PhaseInversion, on); });
-}
-
-void OutputBlock::setIgnoredbypowerlimiter(bool on)
-{
-    update([&](tOutput &r) { r.status = withFlag(r.status, Status::IgnoredByPowerlimiter, on); });
 }
 
 QList<float> OutputBlock::fir() const

@@ -15,28 +15,44 @@ class AddressSchemer;
 // Range-checked views of the records of an image. Every access checks that what it touches
 // lies in the image ("pointer<T> out of bounds", "arrayPointer<T> out of bounds").
 
-class BandPeaklimiterBlock final : public Lzk::StructWrapperBase<tBandPeaklimiter>
+// A record whose biquads lie in an array at its biquadsPosition.
+template <typename tX> class BiquadsBlock : public Lzk::StructWrapperBase<tX>
 {
 public:
-    using StructWrapperBase::StructWrapperBase;
+    using Lzk::StructWrapperBase<tX>::StructWrapperBase;
+
+    char *rawBiquad(int k) const
+    {
+        return this->template pointer<Lzk::tBiquad>(this->value().biquadsPosition, k);
+    }
+    Lzk::tBiquad biquad(int k) const { return Lzk::loadRecord<Lzk::tBiquad>(rawBiquad(k)); }
+    void setBiquad(int k, const Lzk::tBiquad &r) { Lzk::storeRecord(rawBiquad(k), r); }
+
+protected:
+    template <typename F> void setStatusBit(F mask, bool on)
+    {
+        this->update([&](tX &r) { r.status = on ? F(r.status | mask) : F(r.status & ~mask); });
+    }
+};
+
+class BandPeaklimiterBlock final : public BiquadsBlock<tBandPeaklimiter>
+{
+public:
+    using BiquadsBlock::BiquadsBlock;
 
     void init(const AddressSchemer &schemer, int limiter);
 
     quint16 powerthreshold() const { return value().powerthreshold; }
     void setPowerthreshold(quint16 v) { setField(&tBandPeaklimiter::powerthreshold, v); }
     bool isActive() const { return value().status & Status::Active; }
-    void setActive(bool on);
+    void setActive(bool on) { setStatusBit(Status::Active, on); }
     quint8 nBiquads() const { return value().nBiquads; }
-
-    char *rawBiquad(int k) const { return pointer<Lzk::tBiquad>(value().biquadsPosition, k); }
-    Lzk::tBiquad biquad(int k) const { return Lzk::loadRecord<Lzk::tBiquad>(rawBiquad(k)); }
-    void setBiquad(int k, const Lzk::tBiquad &r) { Lzk::storeRecord(rawBiquad(k), r); }
 };
 
-class BandRmslimiterBlock final : public Lzk::StructWrapperBase<tBandRmslimiter>
+class BandRmslimiterBlock final : public BiquadsBlock<tBandRmslimiter>
 {
 public:
-    using StructWrapperBase::StructWrapperBase;
+    using BiquadsBlock::BiquadsBlock;
 
     void init(const AddressSchemer &schemer, int limiter);
 
@@ -47,18 +63,14 @@ public:
     quint16 powerthreshold() const { return value().powerthreshold; }
     void setPowerthreshold(quint16 v) { setField(&tBandRmslimiter::powerthreshold, v); }
     bool isActive() const { return value().status & Status::Active; }
-    void setActive(bool on);
+    void setActive(bool on) { setStatusBit(Status::Active, on); }
     quint8 nBiquads() const { return value().nBiquads; }
-
-    char *rawBiquad(int k) const { return pointer<Lzk::tBiquad>(value().biquadsPosition, k); }
-    Lzk::tBiquad biquad(int k) const { return Lzk::loadRecord<Lzk::tBiquad>(rawBiquad(k)); }
-    void setBiquad(int k, const Lzk::tBiquad &r) { Lzk::storeRecord(rawBiquad(k), r); }
 };
 
-class InputBlock final : public Lzk::StructWrapperBase<tInput>
+class InputBlock final : public BiquadsBlock<tInput>
 {
 public:
-    using StructWrapperBase::StructWrapperBase;
+    using BiquadsBlock::BiquadsBlock;
 
     void init(const AddressSchemer &schemer);
 
@@ -71,23 +83,19 @@ public:
     quint8 inputtype() const { return value().inputtype; }
     void setInputtype(quint8 v) { setField(&tInput::inputtype, v); }
     bool isMute() const { return value().status & Status::Mute; }
-    void setMute(bool on);
+    void setMute(bool on) { setStatusBit(Status::Mute, on); }
     bool isPhaseInversion() const { return value().status & Status::PhaseInversion; }
-    void setPhaseInversion(bool on);
+    void setPhaseInversion(bool on) { setStatusBit(Status::PhaseInversion, on); }
     quint16 firLength() const { return value().firLength; }
     // The stored (scrambled) coefficients as bit patterns, firLength() of them.
     QList<float> fir() const;
     void setFir(const QList<float> &coefficients);
-
-    char *rawBiquad(int k) const { return pointer<Lzk::tBiquad>(value().biquadsPosition, k); }
-    Lzk::tBiquad biquad(int k) const { return Lzk::loadRecord<Lzk::tBiquad>(rawBiquad(k)); }
-    void setBiquad(int k, const Lzk::tBiquad &r) { Lzk::storeRecord(rawBiquad(k), r); }
 };
 
-class OutputBlock final : public Lzk::StructWrapperBase<tOutput>
+class OutputBlock final : public BiquadsBlock<tOutput>
 {
 public:
-    using StructWrapperBase::StructWrapperBase;
+    using BiquadsBlock::BiquadsBlock;
 
     void init(const AddressSchemer &schemer, quint8 output);
 
@@ -108,18 +116,15 @@ public:
     quint8 inputtype() const { return value().inputtype; }
     void setInputtype(quint8 v) { setField(&tOutput::inputtype, v); }
     bool isMute() const { return value().status & Status::Mute; }
-    void setMute(bool on);
+    void setMute(bool on) { setStatusBit(Status::Mute, on); }
     bool isPhaseInversion() const { return value().status & Status::PhaseInversion; }
-    void setPhaseInversion(bool on);
+    void setPhaseInversion(bool on) { setStatusBit(Status::PhaseInversion, on); }
     bool isIgnoredbypowerlimiter() const { return value().status & Status::IgnoredByPowerlimiter; }
-    void setIgnoredbypowerlimiter(bool on);
+    void setIgnoredbypowerlimiter(bool on) { setStatusBit(Status::IgnoredByPowerlimiter, on); }
     quint16 firLength() const { return value().firLength; }
     QList<float> fir() const;
     void setFir(const QList<float> &coefficients);
 
-    char *rawBiquad(int k) const { return pointer<Lzk::tBiquad>(value().biquadsPosition, k); }
-    Lzk::tBiquad biquad(int k) const { return Lzk::loadRecord<Lzk::tBiquad>(rawBiquad(k)); }
-    void setBiquad(int k, const Lzk::tBiquad &r) { Lzk::storeRecord(rawBiquad(k), r); }
     char *rawFilter(int k) const { return pointer<Lzk::tFilter>(value().filtersPosition, k); }
     Lzk::tFilter filter(int k) const { return Lzk::loadRecord<Lzk::tFilter>(rawFilter(k)); }
     void setFilter(int k, const Lzk::tFilter &r) { Lzk::storeRecord(rawFilter(k), r); }

@@ -117,11 +117,51 @@ template <typename Block> void writeChannelFir(const TreeItem &fir, Block &block
     block.setCrcFir(storedFirCrc(coefficients));
 }
 
-template <typename Block> QList<float> readChannelFir(const Block &block)
+// The children inputs and outputs share; false for any other tag. nEqs counts the EQs.
+template <typename Block>
+bool writeChannelChild(const TreeItem &channel, const TreeItem &child, Block &block, int &nEqs)
 {
-    QList<float> coefficients = block.fir();
-    Lzk::deobfuscate(coefficients);
-    return coefficients;
+    const QString &tag = child.xmlTag();
+    if (tag == u"eq") {
+        Lzk::tBiquad biquad;
+        Lzk::Bin::writeEQ(child, biquad);
+        block.setBiquad(nEqs++, biquad);
+    } else if (tag == u"fir") {
+        writeChannelFir(child, block);
+    } else if (tag == u"gain") {
+        block.setGain(exportField<quint16>(channel, tag));
+    } else if (tag == u"delay") {
+        block.setDelay(exportField<quint16>(channel, tag));
+    } else if (tag == u"inputtype") {
+        block.setInputtype(exportField<quint8>(channel, tag));
+    } else if (tag == u"mute") {
+        block.setMute(exportFlag(channel, tag));
+    } else if (tag == u"phase-inversion") {
+        block.setPhaseInversion(exportFlag(channel, tag));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// What inputs and outputs share; the EQs are rebuilt from the marked biquads among the first
+// nBiquads.
+template <typename Block> void readChannel(TreeItem &channel, const Block &block, int nBiquads)
+{
+    QList<float> fir = block.fir();
+    Lzk::deobfuscate(fir);
+    importField(channel, u"delay", block.delay());
+    importField(channel, u"gain", block.gain());
+    importFlag(channel, u"mute", block.isMute());
+    importFlag(channel, u"phase-inversion", block.isPhaseInversion());
+    importField(channel, u"inputtype", block.inputtype());
+    channel.setChildData(u"fir", QVariant::fromValue(fir));
+    channel.removeAllChildrenWithTag(u"eq");
+    for (int k = 0; k < nBiquads; ++k) {
+        const Lzk::tBiquad biquad = block.biquad(k);
+        if (biquad.flags >= eqMarker)
+            Lzk::Bin::readEQ(*channel.createChild(u"eq"), biquad);
+    }
 }
 
 void ignoreChild(const QString &tag, const char *parent)
@@ -330,26 +370,8 @@ void PresetBinaryFileMapper::writeInput(const TreeItem &input, InputBlock &block
 {
     int nEqs = 0;
     for (const TreeItem *child : input.children()) {
-        const QString &tag = child->xmlTag();
-        if (tag == u"eq") {
-            Lzk::tBiquad biquad;
-            Lzk::Bin::writeEQ(*child, biquad);
-            block.setBiquad(nEqs++, biquad);
-        } else if (tag == u"fir") {
-            writeChannelFir(*child, block);
-        } else if (tag == u"gain") {
-            block.setGain(exportField<quint16>(input, tag));
-        } else if (tag == u"mute") {
-            block.setMute(exportFlag(input, tag));
-        } else if (tag == u"delay") {
-            block.setDelay(exportField<quint16>(input, tag));
-        } else if (tag == u"inputtype") {
-            block.setInputtype(exportField<quint8>(input, tag));
-        } else if (tag == u"phase-inversion") {
-            block.setPhaseInversion(exportFlag(input, tag));
-        } else {
-            ignoreChild(tag, "input");
-        }
+        if (!writeChannelChild(input, *child, block, nEqs))
+            ignoreChild(child->xmlTag(), "input");
     }
 }
 
@@ -361,16 +383,8 @@ void PresetBinaryFileMapper::writeJxCoreOutput(const TreeItem &output, OutputBlo
     int nRms = 0;
     for (const TreeItem *child : output.children()) {
         const QString &tag = child->xmlTag();
-        if (tag == u"eq") {
-            Lzk::tBiquad biquad;
-            Lzk::Bin::writeEQ(*child, biquad);
-            block.setBiquad(nEqs++, biquad);
-        } else if (tag == u"fir") {
-            writeChannelFir(*child, block);
-        } else if (tag == u"gain") {
-            block.setGain(exportField<quint16>(output, tag));
-        } else if (tag == u"delay") {
-            block.setDelay(exportField<quint16>(output, tag));
+        if (writeChannelChild(output, *child, block, nEqs)) {
+            continue;
         } else if (tag == u"maxv") {
             block.setMaxv(exportField<quint16>(output, tag));
         } else if (tag == u"maxw") {
@@ -379,12 +393,6 @@ void PresetBinaryFileMapper::writeJxCoreOutput(const TreeItem &output, OutputBlo
             block.setExtgain(exportField<quint16>(output, tag));
         } else if (tag == u"impedance") {
             block.setImpedance(exportField<quint16>(output, tag));
-        } else if (tag == u"inputtype") {
-            block.setInputtype(exportField<quint8>(output, tag));
-        } else if (tag == u"mute") {
-            block.setMute(exportFlag(output, tag));
-        } else if (tag == u"phase-inversion") {
-            block.setPhaseInversion(exportFlag(output, tag));
         } else if (tag == u"ignoredbypowerlimiter") {
             block.setIgnoredbypowerlimiter(exportFlag(output, tag));
         } else if (tag == u"filter") {
@@ -486,7 +494,7 @@ void PresetBinaryFileMapper::mapFileToPreset(Lzk::DPreset &preset, const File &f
     const Lzk::TIAddr deviceAddress{"device"};
     preset.setNChildren(deviceAddress, QStringLiteral("input"), header.nInputs());
     for (TreeItem *input : device.childrenByXmlTag(u"input"))
-        readInput(*input, block.input(), header.nBiquadsInput());
+        readChannel(*input, block.input(), header.nBiquadsInput());
     preset.setNChildren(deviceAddress, QStringLiteral("output"), header.nOutputs());
     const QList<TreeItem *> outputs = device.childrenByXmlTag(u"output");
     for (int i = 0; i < outputs.size(); ++i)
@@ -508,46 +516,18 @@ void PresetBinaryFileMapper::readComponentSpec(TreeItem &spec,
         spec.child(u"model-id", k)->setDataFromBinaryImported(record.modelIds[size_t(k)]);
 }
 
-void PresetBinaryFileMapper::readInput(TreeItem &input, const InputBlock &block, int nBiquads) const
-{
-    importField(input, u"delay", block.delay());
-    importField(input, u"gain", block.gain());
-    importFlag(input, u"mute", block.isMute());
-    importFlag(input, u"phase-inversion", block.isPhaseInversion());
-    importField(input, u"inputtype", block.inputtype());
-    input.setChildData(u"fir", QVariant::fromValue(readChannelFir(block)));
-    input.removeAllChildrenWithTag(u"eq");
-    for (int k = 0; k < nBiquads; ++k) {
-        const Lzk::tBiquad biquad = block.biquad(k);
-        if (biquad.flags >= eqMarker)
-            Lzk::Bin::readEQ(*input.createChild(u"eq"), biquad);
-    }
-}
-
 void PresetBinaryFileMapper::readOutput(TreeItem &output,
                                         const OutputBlock &block,
                                         int nBiquads,
                                         quint32 version) const
 {
-    const QList<float> fir = readChannelFir(block);
-    importField(output, u"delay", block.delay());
-    importField(output, u"gain", block.gain());
-    importFlag(output, u"mute", block.isMute());
-    importFlag(output, u"phase-inversion", block.isPhaseInversion());
+    readChannel(output, block, nBiquads);
     importField(output, u"extgain", block.extgain());
     importField(output, u"maxv", block.maxv());
     importField(output, u"maxw", block.maxw());
     importField(output, u"impedance", block.impedance());
     importFlag(output, u"ignoredbypowerlimiter", block.isIgnoredbypowerlimiter());
-    output.setChildData(u"fir", QVariant::fromValue(fir));
-    importField(output, u"inputtype", block.inputtype());
 
-    output.removeAllChildrenWithTag(u"eq");
-    for (int k = 0; k < nBiquads; ++k) {
-        const Lzk::tBiquad biquad = block.biquad(k);
-        if (biquad.flags >= eqMarker)
-            Lzk::Bin::readEQ(*output.createChild(u"eq"), biquad);
-    }
     output.removeAllChildrenWithTag(u"filter");
     const int nFilters = maxChildren(presetDescription(), "output", "filter");
     for (int k = 0; k < nFilters; ++k) {

@@ -46,7 +46,6 @@ public:
 private:
     void writeInput(const Lzk::TreeItem &input, InputBlock &block) const;
     void writeComponentSpec(const Lzk::TreeItem &spec, DeviceBlock &device) const;
-    void readInput(Lzk::TreeItem &input, const InputBlock &block, int nBiquads) const;
     void readOutput(Lzk::TreeItem &output,
                     const OutputBlock &block,
                     int nBiquads,
