@@ -17,6 +17,7 @@
 #include <bit>
 #include <exception>
 #include <limits>
+#include <type_traits>
 
 namespace RdmxBin {
 
@@ -149,7 +150,15 @@ bool writeChannelChild(const TreeItem &channel, const TreeItem &child, Block &bl
 template <typename Block> void readChannel(TreeItem &channel, const Block &block, int nBiquads)
 {
     QList<float> fir = block.fir();
-    Lzk::deobfuscate(fir);
+    // An output fed by "Off" is stored without its FIR: its zero bytes are zero taps, where
+    // unscrambling would make up coefficients.
+    const bool unwritten
+        = std::is_same_v<Block,
+                         OutputBlock> && block.inputtype() == PresetBinaryFileMapper::offInputtype
+          && std::all_of(
+              fir.cbegin(), fir.cend(), [](float tap) { return std::bit_cast<quint32>(tap) == 0; });
+    if (!unwritten)
+        Lzk::deobfuscate(fir);
     importField(channel, u"delay", block.delay());
     importField(channel, u"gain", block.gain());
     importFlag(channel, u"mute", block.isMute());
@@ -180,16 +189,16 @@ template <typename Limiter> void writeBandLimiterEqs(const TreeItem &limiter, Li
     }
 }
 
-// Biquads without the EQ marker are passed over: an output written as "Off" keeps its band
-// limiter slots empty.
+// The limiter keeps as many EQs as the image counts; a biquad without the EQ marker leaves
+// its EQ at the defaults: an output written as "Off" keeps its band limiter slots empty.
 template <typename Limiter>
 void readBandLimiterEqs(TreeItem &limiter, const Limiter &block, int nBiquads)
 {
-    limiter.removeAllChildrenWithTag(u"eq");
+    limiter.resizeChildArray(QStringLiteral("eq"), nBiquads);
     for (int k = 0; k < nBiquads; ++k) {
         const Lzk::tBiquad biquad = block.biquad(k);
         if (biquad.flags >= eqMarker)
-            Lzk::Bin::readEQ(*limiter.createChild(u"eq"), biquad);
+            Lzk::Bin::readEQ(*limiter.child(u"eq", k), biquad);
     }
 }
 

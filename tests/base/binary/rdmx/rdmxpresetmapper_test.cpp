@@ -217,8 +217,8 @@ TEST_F(RdmxPresetMapper, firsAreStoredScrambledWithTheChecksumOfTheStoredBytes)
     EXPECT_EQ(image.size(), int(u) + 16); // no input taps, so no trailing reserve
 }
 
-// An output fed by "Off" keeps only its mute bit and input type; band limiter slots the
-// layout reserved for it stay empty and read back as no EQs.
+// An output fed by "Off" keeps only its mute bit and input type; the FIR and band limiter
+// slots the layout reserved for it stay empty and read back as zero taps and default EQs.
 TEST_F(RdmxPresetMapper, offOutputKeepsOnlyMuteAndInputType)
 {
     auto preset = makePreset(1);
@@ -239,8 +239,15 @@ TEST_F(RdmxPresetMapper, offOutputKeepsOnlyMuteAndInputType)
     EXPECT_EQ(value(*back, {"device", "output", 0, "gain"}).toDouble(), -80.0);
     EXPECT_EQ(back->itemForAddress({"device", "output", 0, "inputtype"})->intValue(), 16);
     EXPECT_EQ(back->nChildren({"device", "output", 0}, QStringLiteral("eq")), 0);
+    // The limiter keeps its one EQ, at the defaults.
     EXPECT_EQ(back->nChildren({"device", "output", 0, "band-peaklimiter", 0}, QStringLiteral("eq")),
-              0);
+              1);
+    EXPECT_FALSE(
+        value(*back, {"device", "output", 0, "band-peaklimiter", 0, "eq", 0, "active"}).toBool());
+    // Its FIR slots were never written: zero taps, and the same image again.
+    EXPECT_EQ(value(*back, {"device", "output", 0, "fir"}).value<QList<float>>(),
+              QList<float>(3, 0.0f));
+    EXPECT_EQ(write(*back), image);
 }
 
 TEST_F(RdmxPresetMapper, componentIndexIsStoredFromTwoModelIdsOn)
