@@ -202,7 +202,7 @@ void readBandLimiterEqs(TreeItem &limiter, const Limiter &block, int nBiquads)
     }
 }
 
-void refuse(const QString &message)
+[[noreturn]] void refuse(const QString &message)
 {
     throw TreeExportFailure(message);
 }
