@@ -11,6 +11,7 @@
 #include <base/binary/daglobal/daglobalmapper.h>
 #include <base/binary/daxover/daxovermapper.h>
 #include <base/binary/presetbinaryfilemapperinterface.h>
+#include <base/binary/rdmx/rdmxpresetmapper.h>
 #include <base/binary/trivialpresetpreprocessor.h>
 #include <base/config/modelconfigrepo.h>
 #include <base/core/exception.h>
@@ -160,6 +161,9 @@ DCRUniversal::buildBinaryMapperForPresetTypeId(PresetTypeId presetTypeId) const
         return std::make_unique<DAGlobalBin::PresetBinaryFileMapper>(m_daGlobal.get());
     case Lzk::ImageFamily::DaAmp:
         return std::make_unique<DAAmpBin::PresetBinaryFileMapper>(m_daAmp.get());
+    case Lzk::ImageFamily::Rdmx:
+        return std::make_unique<RdmxBin::PresetBinaryFileMapper>(
+            configByPresetTypeId(presetTypeId));
     default:
         break;
     }

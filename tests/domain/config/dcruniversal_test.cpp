@@ -332,7 +332,7 @@ TEST_F(ShippedRepo, mappersPerPresetType)
     // The image mappers of the families are not part of this build yet: each conversion fails
     // with the error callers of the converter catch, never an empty answer that reads as
     // "no image".
-    for (int pending : {250, 251, 252, 360, 6401, 6500, 6501}) {
+    for (int pending : {250, 251, 360, 6401, 6500, 6501}) {
         SCOPED_TRACE(pending);
         const auto mapper = s_repo->buildBinaryMapperForPresetTypeId(PresetTypeId{pending});
         ASSERT_NE(mapper, nullptr);
@@ -406,6 +406,21 @@ TEST_F(ShippedRepo, ownsOneConverterOverItself)
     image[29] = char(0x19);
     EXPECT_THROW(converter->buildPresetFromBinary(image), TreeImportFailure);
     EXPECT_THROW(converter->patchRawPresetName(image, QStringLiteral("x")), TreeImportFailure);
+}
+
+TEST_F(ShippedRepo, rdmxPresetsConvertThroughTheRepository)
+{
+    const BinaryConverter *converter = s_repo->binaryConverter();
+    const auto preset = emptyPreset(252);
+    preset->deviceItem()->setChildData(u"name", QStringLiteral("Hall"));
+    const QByteArray image = converter->convertPresetToBinary(*preset);
+    EXPECT_EQ(BinaryConverter::extractPresetTypeId(image), PresetTypeId{252});
+    const auto back = converter->buildPresetFromBinary(image);
+    EXPECT_EQ(back->presetDescription(), s_repo->configByPresetTypeId(PresetTypeId{252}));
+    EXPECT_EQ(back->deviceItem()->childData(u"name", 0).toString(), QStringLiteral("Hall"));
+    const QByteArray renamed = converter->patchRawPresetName(image, QStringLiteral("Club"));
+    EXPECT_EQ(converter->buildPresetFromBinary(renamed)->deviceItem()->childData(u"name", 0),
+              QStringLiteral("Club"));
 }
 
 // Every described preset type answers with the definition and the image family of its row.
