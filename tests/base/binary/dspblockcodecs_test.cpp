@@ -1,6 +1,3 @@
-#include "binarylogcapture.h"
-#include "messageof.h"
-
 #include <base/binary/binaryerrors.h>
 #include <base/binary/binarymapperbase.h>
 #include <base/binary/dspblockcodecs.h>
@@ -19,8 +16,11 @@
 
 #include <bit>
 #include <cmath>
+#include <tests/support/exceptionmessage.h>
+#include <tests/support/logcapture.h>
 
 using namespace Lzk;
+using ZkTest::messageOf;
 
 namespace {
 
@@ -198,7 +198,7 @@ TEST_F(DspBlockCodecs, eqWriterSkipsUnknownChildrenWithOneWarning)
     TreeItem &eq = block("eq");
     eq.createChild(u"comment");
     tBiquad record;
-    const WarningCapture capture;
+    const ZkTest::LogCapture capture;
     Bin::writeEQ(eq, record);
     EXPECT_EQ(capture.warnings(),
               QStringList{QStringLiteral("Ignoring item of tag \"comment\" in EQ.")});

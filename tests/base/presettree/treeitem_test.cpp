@@ -1,5 +1,3 @@
-#include "logcapture.h"
-
 #include <base/core/treeitemerror.h>
 #include <base/device/deviceenums.h>
 #include <base/presettree/treeitem.h>
@@ -10,6 +8,9 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSignalSpy>
+
+#include <tests/support/exceptionmessage.h>
+#include <tests/support/logcapture.h>
 
 using namespace Lzk;
 
@@ -107,7 +108,7 @@ TEST_F(TreeItemTest, newItemGetsItsDefaultSubtreeInConnectionOrder)
 
 TEST_F(TreeItemTest, createChildChecksLimitsAndSignalsAdd)
 {
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     const auto root = makeRoot();
     TreeItem *dev = root->child(u"device", 0);
     QSignalSpy spy(root.get(), &TreeItem::structureChanged);
@@ -120,22 +121,15 @@ TEST_F(TreeItemTest, createChildChecksLimitsAndSignalsAdd)
     EXPECT_FALSE(dev->mayAdd(u"input"));
     EXPECT_TRUE(dev->mayRemove(u"input"));
 
-    try {
-        dev->createChild(u"input");
-        FAIL() << "no exception";
-    } catch (const FailedChildCreationError &e) {
-        EXPECT_EQ(e.message(),
-                  "FailedChildCreationError: Device could not create input: Add not allowed.");
-    }
+    EXPECT_THROW_MESSAGE(
+        dev->createChild(u"input"),
+        FailedChildCreationError,
+        "FailedChildCreationError: Device could not create input: Add not allowed.");
     EXPECT_TRUE(log.contains(R"(warning Item xmlTag: "device" , failed to add child: "input")"));
-    try {
-        dev->createChild(u"limiter");
-        FAIL() << "no exception";
-    } catch (const FailedChildCreationError &e) {
-        EXPECT_EQ(
-            e.message(),
-            "FailedChildCreationError: Device could not create limiter: Child xml-tag not known.");
-    }
+    EXPECT_THROW_MESSAGE(
+        dev->createChild(u"limiter"),
+        FailedChildCreationError,
+        "FailedChildCreationError: Device could not create limiter: Child xml-tag not known.");
     EXPECT_FALSE(dev->mayAdd(u"limiter"));
     EXPECT_EQ(dev->childCountByXmlTag(u"input"), 8);
     EXPECT_EQ(spy.count(), 7);
@@ -146,12 +140,9 @@ TEST_F(TreeItemTest, removeChildKeepsTheMinimumAndShiftsIndexes)
     const auto root = makeRoot();
     TreeItem *dev = root->child(u"device", 0);
     TreeItem *only = dev->child(u"output", 0);
-    try {
-        dev->removeChild(only);
-        FAIL() << "no exception";
-    } catch (const IllegalChildArraySizeError &e) {
-        EXPECT_EQ(e.message(), "Size 0 forbidden device > output, allowed range is 1..6");
-    }
+    EXPECT_THROW_MESSAGE(dev->removeChild(only),
+                         IllegalChildArraySizeError,
+                         "Size 0 forbidden device > output, allowed range is 1..6");
     EXPECT_EQ(dev->child(u"output", 0), only);
 
     dev->createChildInternal(&output);
@@ -331,7 +322,7 @@ TEST_F(TreeItemTest, addressesCountPerTag)
 
 TEST_F(TreeItemTest, correctStructureAddsMissingAndKeepsSurplus)
 {
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     TreeItem dev(&device, false, nullptr);
     for (int i = 0; i < 3; ++i)
         dev.addChildInternal(new TreeItem(&name, false, nullptr));
