@@ -148,7 +148,7 @@ void copyItemsB(const DPreset *source, DPreset *target, const TIBAddr &patterns)
     const TIBAddr addresses = source->compileAddrs(patterns);
     for (const TIAddr &address : addresses) {
         TreeItem *parent = target->itemForAddress(address.parent());
-        parent->addChild(source->itemForAddress(address)->clone().release());
+        parent->addChild(source->itemForAddress(address)->clone());
     }
 }
 
@@ -164,7 +164,7 @@ int tryCopyItems(const DPreset *source,
         targets.at(k)->removeAllChildrenWithTag(tag);
         const QList<TreeItem *> children = sources.at(k)->childrenByXmlTag(tag);
         for (const TreeItem *child : children)
-            targets.at(k)->addChild(child->clone().release());
+            targets.at(k)->addChild(child->clone());
     }
     if (sources.size() == targets.size())
         return 0;

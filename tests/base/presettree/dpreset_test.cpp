@@ -467,9 +467,9 @@ TEST_F(DPresetTest, replacingTheDeviceItemCorrectsItsStructure)
     auto device = std::make_unique<TreeItem>(
         description->itemDescriptionByXmlTag("device"), false, nullptr);
     device->addChildInternal(
-        new TreeItem(description->itemDescriptionByXmlTag("output"), true, nullptr));
+        std::make_unique<TreeItem>(description->itemDescriptionByXmlTag("output"), true, nullptr));
     device->addChildInternal(
-        new TreeItem(description->itemDescriptionByXmlTag("output"), false, nullptr));
+        std::make_unique<TreeItem>(description->itemDescriptionByXmlTag("output"), false, nullptr));
     p->replaceDeviceItem(std::move(device));
     EXPECT_EQ(log.entries(), (QStringList{"aboutToChange", "changed"}));
     EXPECT_TRUE(p->hasAddress(addr("/device/output[1]/filtertype")));

@@ -325,8 +325,8 @@ TEST_F(TreeItemTest, correctStructureAddsMissingAndKeepsSurplus)
     ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     TreeItem dev(&device, false, nullptr);
     for (int i = 0; i < 3; ++i)
-        dev.addChildInternal(new TreeItem(&name, false, nullptr));
-    dev.addChildInternal(new TreeItem(&output, false, nullptr)); // no gain yet
+        dev.addChildInternal(std::make_unique<TreeItem>(&name, false, nullptr));
+    dev.addChildInternal(std::make_unique<TreeItem>(&output, false, nullptr)); // no gain yet
     QSignalSpy spy(&dev, &TreeItem::structureChanged);
     dev.correctStructureRecursively();
     EXPECT_EQ(tags(dev), (QStringList{"name", "name", "name", "output", "input"}));
@@ -383,7 +383,7 @@ TEST_F(TreeItemTest, wholeArrayReplacementSignalsOnce)
     EXPECT_EQ(in->child(u"eq", 2)->addressInPreset().toString(), "/device[0]/input[0]/eq[2]");
 
     // Mixed descriptions under one tag are found in list order.
-    in->addChildInternal(new TreeItem(&eq, true, nullptr));
+    in->addChildInternal(std::make_unique<TreeItem>(&eq, true, nullptr));
     EXPECT_EQ(in->childCountByXmlTag(u"eq"), 4);
     EXPECT_EQ(in->child(u"eq", 3)->description(), &eq);
     EXPECT_EQ(in->childrenByXmlTag(u"eq").size(), 4);
@@ -412,8 +412,9 @@ TEST_F(TreeItemTest, resetAndInsertKeepPlaces)
     expectStructureSignal(spy.at(0), dev, ChangeType::Other, "output", 0);
     EXPECT_THROW(dev->resetChild("output", 2), ChildNotFoundError);
 
-    auto *inserted = new TreeItem(&output, true, nullptr);
-    dev->insertChild(inserted, fresh);
+    auto insertedUP = std::make_unique<TreeItem>(&output, true, nullptr);
+    TreeItem *inserted = insertedUP.get();
+    dev->insertChild(std::move(insertedUP), fresh);
     EXPECT_EQ(dev->children().indexOf(inserted), 2);
     EXPECT_EQ(dev->child(u"output", 0), inserted);
     expectStructureSignal(spy.at(1), dev, ChangeType::Other, "output", 0);
@@ -442,6 +443,32 @@ TEST_F(TreeItemTest, cloneIsDeepAndSilent)
     copy->child(u"output", 1)->setChildData(u"gain", 6.0);
     EXPECT_EQ(dev->child(u"output", 1)->childData(u"gain", 0), QVariant(-3.0));
     EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(TreeItemTest, takenChildBelongsToTheCaller)
+{
+    const auto root = makeRoot();
+    TreeItem *dev = root->child(u"device", 0);
+    TreeItem *input = dev->child(u"input", 0);
+    dev->createChild(u"input");
+    const int inputs = dev->childCountByXmlTag(u"input");
+    ASSERT_EQ(inputs, 2);
+
+    // Only a child of this item is handed over.
+    EXPECT_EQ(root->takeChildUP(input), nullptr);
+    EXPECT_EQ(dev->takeChildUP(nullptr), nullptr);
+    EXPECT_EQ(input->parentItem(), dev);
+
+    std::unique_ptr<TreeItem> taken = dev->takeChildUP(input);
+    ASSERT_EQ(taken.get(), input);
+    EXPECT_EQ(taken->parentItem(), nullptr);
+    EXPECT_EQ(dev->childCountByXmlTag(u"input"), inputs - 1);
+    EXPECT_FALSE(dev->children().contains(input));
+
+    // Given back, it sits at the end of its group again.
+    dev->addChild(std::move(taken));
+    EXPECT_EQ(input->parentItem(), dev);
+    EXPECT_EQ(dev->child(u"input", inputs - 1), input);
 }
 
 TEST_F(TreeItemTest, typedReaders)
