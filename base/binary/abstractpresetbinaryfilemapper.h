@@ -4,8 +4,8 @@
 #include "presetbinaryfilemapperinterface.h"
 
 #include <base/core/logging.h>
-#include <base/core/treeitemerror.h>
 #include <base/presettree/dpreset.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <base/core/exception.h>
-#include <base/core/treeitemerror.h>
+#include <base/presettree/treeitemerror.h>
 
 namespace Lzk {
 

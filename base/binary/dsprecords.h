@@ -6,8 +6,7 @@
 
 namespace Lzk {
 
-// The packed DSP records several families share. Each is a plain value that loads itself
-// from and stores itself to its little-endian image bytes.
+// The packed DSP records several families share, each described once by its field list.
 
 // One parametric EQ band (12 bytes).
 struct tBiquad
@@ -25,8 +24,10 @@ struct tBiquad
     quint16 frequency = 0;
     quint16 reserved = 0;
 
-    static tBiquad load(const char *p);
-    void store(char *p) const;
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.quality, r.flags, r.gain, r.frequency, r.reserved);
+    }
     friend bool operator==(const tBiquad &, const tBiquad &) = default;
 };
 
@@ -46,8 +47,10 @@ struct tFilter
     quint8 order = 0;
     quint8 flags = 0;
 
-    static tFilter load(const char *p);
-    void store(char *p) const;
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.frequency, r.maxOrder, r.reserved, r.filterType, r.characteristic, r.order, r.flags);
+    }
     friend bool operator==(const tFilter &, const tFilter &) = default;
 };
 
@@ -78,8 +81,10 @@ struct tLimiter
     quint8 flags = 0;
     quint8 reserved = 0;
 
-    static tLimiter load(const char *p);
-    void store(char *p) const;
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.timeconstant, r.releaseRate, r.powerThreshold, r.flags, r.reserved);
+    }
     friend bool operator==(const tLimiter &, const tLimiter &) = default;
 };
 
@@ -96,8 +101,10 @@ struct tCompressor
     quint8 flags = 0;
     quint8 ratio = 0;
 
-    static tCompressor load(const char *p);
-    void store(char *p) const;
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.attack, r.release, r.threshold, r.flags, r.ratio);
+    }
     friend bool operator==(const tCompressor &, const tCompressor &) = default;
 };
 
@@ -105,12 +112,20 @@ struct tCompressor
 struct tBandLimiter
 {
     static constexpr qsizetype byteSize = 12;
-    static constexpr int offBiquads = 0;
-    static constexpr int offTimeconstant = 4;
-    static constexpr int offReleaseRate = 6;
-    static constexpr int offPowerThreshold = 8;
-    static constexpr int offFlags = 10;
-    static constexpr int offGroupNo = 11;
+
+    quint32 biquadsPosition = 0;
+    // Attack rate for a peak limiter.
+    quint16 timeconstant = 0;
+    quint16 releaseRate = 0;
+    quint16 powerThreshold = 0;
+    quint8 flags = 0;
+    quint8 groupNo = 0;
+
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.biquadsPosition, r.timeconstant, r.releaseRate, r.powerThreshold, r.flags, r.groupNo);
+    }
+    friend bool operator==(const tBandLimiter &, const tBandLimiter &) = default;
 };
 
 class BandLimiterBlock : public StructWrapperBase<tBandLimiter>
@@ -120,29 +135,32 @@ public:
 
     using StructWrapperBase<tBandLimiter>::StructWrapperBase;
 
-    void init(quint32 biquadsPosition) { setField(tBandLimiter::offBiquads, biquadsPosition); }
-    quint32 biquadsPosition() const { return field<quint32>(tBandLimiter::offBiquads); }
+    void init(quint32 biquadsPosition)
+    {
+        setField(&tBandLimiter::biquadsPosition, biquadsPosition);
+    }
+    quint32 biquadsPosition() const { return value().biquadsPosition; }
     // Element i of the biquad array; throws TreeImportFailure when it is not in the image.
     char *rawBiquad(int i) const { return pointer<tBiquad>(biquadsPosition(), i); }
-    tBiquad biquad(int i) const { return tBiquad::load(rawBiquad(i)); }
-    void setBiquad(int i, const tBiquad &biquad) { biquad.store(rawBiquad(i)); }
+    tBiquad biquad(int i) const { return loadRecord<tBiquad>(rawBiquad(i)); }
+    void setBiquad(int i, const tBiquad &biquad) { storeRecord(rawBiquad(i), biquad); }
 
-    quint16 timeconstant() const { return field<quint16>(tBandLimiter::offTimeconstant); }
-    void setTimeconstant(quint16 value) { setField(tBandLimiter::offTimeconstant, value); }
-    quint16 releaseRate() const { return field<quint16>(tBandLimiter::offReleaseRate); }
-    void setReleaseRate(quint16 value) { setField(tBandLimiter::offReleaseRate, value); }
-    quint16 powerThreshold() const { return field<quint16>(tBandLimiter::offPowerThreshold); }
-    void setPowerThreshold(quint16 value) { setField(tBandLimiter::offPowerThreshold, value); }
-    quint8 flags() const { return field<quint8>(tBandLimiter::offFlags); }
-    void setFlags(quint8 value) { setField(tBandLimiter::offFlags, value); }
+    quint16 timeconstant() const { return value().timeconstant; }
+    void setTimeconstant(quint16 v) { setField(&tBandLimiter::timeconstant, v); }
+    quint16 releaseRate() const { return value().releaseRate; }
+    void setReleaseRate(quint16 v) { setField(&tBandLimiter::releaseRate, v); }
+    quint16 powerThreshold() const { return value().powerThreshold; }
+    void setPowerThreshold(quint16 v) { setField(&tBandLimiter::powerThreshold, v); }
+    quint8 flags() const { return value().flags; }
+    void setFlags(quint8 v) { setField(&tBandLimiter::flags, v); }
     LimiterType limiterType() const { return LimiterFlags::type(flags()); }
     // ORs the type into the flags; the record starts zeroed.
     void setLimiterType(LimiterType type)
     {
         setFlags(flags() | ((quint8(type) << LimiterFlags::TypeShift) & LimiterFlags::TypeMask));
     }
-    quint8 groupNo() const { return field<quint8>(tBandLimiter::offGroupNo); }
-    void setGroupNo(quint8 value) { setField(tBandLimiter::offGroupNo, value); }
+    quint8 groupNo() const { return value().groupNo; }
+    void setGroupNo(quint8 v) { setField(&tBandLimiter::groupNo, v); }
 };
 
 } // namespace Lzk

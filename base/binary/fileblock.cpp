@@ -15,7 +15,7 @@ PointerCorrection headerCorrection(char *imageStart, qsizetype imageSize)
         throw TreeImportFailure(QStringLiteral("Filesize too small (%1, expected >%2)")
                                     .arg(imageSize)
                                     .arg(tFile::byteSize));
-    return PointerCorrection{imageStart, imageSize, loadLe<quint32>(imageStart)};
+    return PointerCorrection{imageStart, imageSize, loadRecord<tFile>(imageStart).baseAddress};
 }
 
 } // namespace
@@ -26,21 +26,23 @@ FileBlock::FileBlock(char *imageStart, qsizetype imageSize)
 
 void FileBlock::init(const AbstractAddressSchemer &schemer)
 {
-    setField<quint32>(tFile::offBaseAddress, 0);
-    setField<quint32>(tFile::offSize, schemer.size() - quint32(tFile::byteSize));
-    setField<quint32>(tFile::offFileVersion, 1);
-    setField<quint32>(tFile::offNameBlock, schemer.posNameBlock());
-    setField<quint32>(tFile::offGroupBlock, schemer.posGroupBlock());
-    setField<quint32>(tFile::offDeviceBlock, schemer.posDeviceBlock());
-    setField<quint16>(tFile::offReservedCount, schemer.reservedCount());
-    setField<quint8>(tFile::offNBiquadsInput, schemer.nBiquadsInput());
-    setField<quint8>(tFile::offNBiquadsOutput, schemer.nBiquadsOutput());
-    setField<quint8>(tFile::offNLimiterInput, schemer.nLimiterInput());
-    setField<quint8>(tFile::offNLimiterOutput, schemer.nLimiterOutput());
-    setField<quint8>(tFile::offNInputs, schemer.nInputs());
-    setField<quint8>(tFile::offNOutputs, schemer.nOutputs());
-    setField<quint8>(tFile::offNUnits, schemer.nUnits());
-    setField<quint8>(tFile::offNHardwareoutputs, schemer.nHardwareoutputs());
+    update([&](tFile &r) {
+        r.baseAddress = 0;
+        r.size = schemer.size() - quint32(tFile::byteSize);
+        r.fileVersion = 1;
+        r.nameBlock = schemer.posNameBlock();
+        r.groupBlock = schemer.posGroupBlock();
+        r.deviceBlock = schemer.posDeviceBlock();
+        r.reservedCount = schemer.reservedCount();
+        r.nBiquadsInput = schemer.nBiquadsInput();
+        r.nBiquadsOutput = schemer.nBiquadsOutput();
+        r.nLimiterInput = schemer.nLimiterInput();
+        r.nLimiterOutput = schemer.nLimiterOutput();
+        r.nInputs = schemer.nInputs();
+        r.nOutputs = schemer.nOutputs();
+        r.nUnits = schemer.nUnits();
+        r.nHardwareoutputs = schemer.nHardwareoutputs();
+    });
 }
 
 bool FileBlock::isInRange(const char *p, int n) const

@@ -2,43 +2,15 @@
 
 #include "binaryerrors.h"
 
-#include <base/core/treeitemerror.h>
+#include <base/core/logging.h>
+#include <base/presettree/tiaddr.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
-#include <optional>
-#include <utility>
+#include <limits>
 
 namespace Lzk::Bin {
-
-namespace {
-
-std::optional<qint64> rawOf(const TreeItemDescription &description, double value)
-{
-    try {
-        return description.binaryValueFromVariant(QVariant(value));
-    } catch (const IllegalItemData &) {
-        return std::nullopt; // an open bound
-    }
-}
-
-bool isLegalRaw(const TreeItemDescription &description, qint64 value)
-{
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return false;
-    if (!description.valueList().isEmpty())
-        return value >= 0 && value < description.valueList().size();
-    if (!description.isNumeric())
-        return true;
-    // Compare on the device grid, so that a legal value written and read back always passes.
-    std::optional<qint64> low = rawOf(description, description.minimum());
-    std::optional<qint64> high = rawOf(description, description.maximum());
-    if (description.transformFactor() < 0)
-        std::swap(low, high);
-    return (!low || value >= *low) && (!high || value <= *high);
-}
-
-} // namespace
 
 qint64 childBinaryValue(const TreeItem &item, QStringView tag)
 {
@@ -46,13 +18,27 @@ qint64 childBinaryValue(const TreeItem &item, QStringView tag)
     return child->description()->binaryValueFromVariant(child->value());
 }
 
-void checkFieldFits(qint64 value, int bits, QStringView tag)
+qint64 fieldValue(const TreeItem &item, QStringView tag, int bits)
 {
-    if (value < 0 || (bits < 63 && value >= (qint64(1) << bits)))
+    const qint64 value = childBinaryValue(item, tag);
+    const TreeItem *child = item.child(tag, 0);
+    const qint64 top = bits < 63 ? (qint64(1) << bits) - 1 : std::numeric_limits<qint64>::max();
+    if (value >= 0 && value <= top)
+        return value;
+    if (!child->hasLegalValue())
         throw TreeExportFailure(QStringLiteral("Value %1 of \"%2\" does not fit into %3 bits")
                                     .arg(value)
                                     .arg(tag)
                                     .arg(bits));
+    const qint64 clamped = value < 0 ? 0 : top;
+    qCWarning(lcBinary).noquote()
+        << QStringLiteral("Value %1 of \"%2\" at %3 clamped to %4 to fit into %5 bits")
+               .arg(value)
+               .arg(tag)
+               .arg(child->addressInPreset().toString())
+               .arg(clamped)
+               .arg(bits);
+    return clamped;
 }
 
 bool exportFlag(const TreeItem &item, QStringView tag)
@@ -63,7 +49,7 @@ bool exportFlag(const TreeItem &item, QStringView tag)
 void importField(TreeItem &item, QStringView tag, qint64 value)
 {
     TreeItem *child = item.child(tag, 0);
-    if (!isLegalRaw(*child->description(), value))
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         throw IllegalItemData(QVariant(value), tag.toString());
     child->setDataFromBinaryImported(static_cast<int>(value));
 }

@@ -16,25 +16,23 @@ namespace Bin {
 // Throws ChildNotFoundError or IllegalItemData.
 qint64 childBinaryValue(const TreeItem &item, QStringView tag);
 
-// Throws TreeExportFailure naming the tag when the value needs more than `bits` unsigned bits.
-void checkFieldFits(qint64 value, int bits, QStringView tag);
+// The child's device integer for an unsigned field of `bits` bits. A value the item allows but
+// the field cannot hold is clamped to the field with a warning naming the item; a value the
+// item forbids that does not fit throws TreeExportFailure. Never wrapped.
+qint64 fieldValue(const TreeItem &item, QStringView tag, int bits);
 
-// The child's device integer in an unsigned field of `bits` bits (the whole of F by
-// default); a value that does not fit is refused, never wrapped.
 template <typename F>
 F exportField(const TreeItem &item, QStringView tag, int bits = std::numeric_limits<F>::digits)
 {
     static_assert(std::is_unsigned_v<F>);
-    const qint64 value = childBinaryValue(item, tag);
-    checkFieldFits(value, bits, tag);
-    return static_cast<F>(value);
+    return static_cast<F>(fieldValue(item, tag, bits));
 }
 
 bool exportFlag(const TreeItem &item, QStringView tag);
 
-// Hands a stored integer to the child. A value that no legal item value converts to (an
-// index outside the value list, a number outside the item's range) throws IllegalItemData,
-// so a hostile image cannot leave an illegal tree.
+// Hands a stored integer to the child through the tree's import path, which keeps a number
+// outside the item's range for the repair and the error reports; an index outside an
+// enumeration, or a number no int holds, throws IllegalItemData.
 void importField(TreeItem &item, QStringView tag, qint64 value);
 void importFlag(TreeItem &item, QStringView tag, bool value);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <base/core/littleendian.h>
+#include <base/core/recordcodec.h>
 
 #include <QString>
 #include <QtGlobal>
@@ -65,20 +65,21 @@ public:
         return m_correction.imageStart + offset;
     }
 
-    // The whole record as a value (records that know how to load themselves).
-    tX value() const { return tX::load(m_record); }
-    void setValue(const tX &record) { record.store(m_record); }
+    // The whole record as a value, through its field list.
+    tX value() const { return loadRecord<tX>(m_record); }
+    void setValue(const tX &record) { storeRecord(m_record, record); }
 
 protected:
-    template <typename F> F field(int offset) const
+    // Read, change, write back: fields the change leaves alone keep their bytes.
+    template <typename Change> void update(Change change)
     {
-        Q_ASSERT(offset >= 0 && offset + binarySizeOf<F>() <= binarySizeOf<tX>());
-        return loadLe<F>(m_record + offset);
+        tX record = value();
+        change(record);
+        setValue(record);
     }
-    template <typename F> void setField(int offset, F value)
+    template <typename F> void setField(F tX::*field, F v)
     {
-        Q_ASSERT(offset >= 0 && offset + binarySizeOf<F>() <= binarySizeOf<tX>());
-        storeLe<F>(m_record + offset, value);
+        update([&](tX &r) { r.*field = v; });
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <base/binary/abstractbinarymapperfactory.h>
 #include <base/device/deviceids.h>
+#include <base/presettree/abstractpresetdescriptionrepo.h>
 
 #include <QByteArray>
 #include <QHash>
@@ -22,7 +23,9 @@ class PresetDescription;
 // Turns a preset type id into its description, an empty preset and a new image mapper, and a
 // device type into its preprocessor and component count. One instance lives for the whole run;
 // nothing in it changes after construction.
-class DeviceConfigRepo : public QObject, public AbstractBinaryMapperFactory
+class DeviceConfigRepo : public QObject,
+                         public AbstractBinaryMapperFactory,
+                         public AbstractPresetDescriptionRepo
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -31,7 +34,7 @@ public:
     ~DeviceConfigRepo() override;
 
     // Null for a preset type without description.
-    virtual const PresetDescription *configByPresetTypeId(PresetTypeId presetTypeId) const = 0;
+    const PresetDescription *configByPresetTypeId(PresetTypeId presetTypeId) const override = 0;
     // A new mapper for the caller; empty when the preset type has no device image.
     std::unique_ptr<PresetBinaryFileMapperInterface>
     buildBinaryMapperForPresetTypeId(PresetTypeId presetTypeId) const override = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <base/device/devicespecmini.h>
+#include <base/presettree/abstractmodellimitsrepo.h>
 #include <base/presettree/tibaddr.h>
 
 #include <QHash>
@@ -17,7 +18,7 @@ struct JsonObjWithPath;
 // What differs between device models of one preset type: narrower ranges of preset items
 // (by vendor or by exact model) and hardware parameters of the models. Filled at start-up
 // from model_config.json, read-only afterwards.
-class ModelConfigRepo
+class ModelConfigRepo final : public AbstractModelLimitsRepo
 {
 public:
     struct LimitEntry
@@ -37,14 +38,6 @@ public:
         QHash<DeviceSpecMini, Limits> bySpec; // one model id each
     };
     using LimitsRepo = QHash<PresetTypeId, LimitsOfPresetType>;
-
-    struct Interval
-    {
-        double lower = 0.0;
-        double upper = 0.0;
-
-        friend bool operator==(const Interval &, const Interval &) = default;
-    };
 
     struct AmpChannel
     {
@@ -80,8 +73,9 @@ public:
     static QList<AmpChannel> parseAmpChannels(const QList<JsonObjWithPath> &channels);
 
     // The model's entry first, then the vendor's.
-    std::optional<Interval>
-    limits(PresetTypeId presetType, const DeviceSpecMini &spec, const TIAddr &address) const;
+    std::optional<Interval> limits(PresetTypeId presetType,
+                                   const DeviceSpecMini &spec,
+                                   const TIAddr &address) const override;
     std::optional<double> adcIn_dBu(const DeviceSpecMini &spec) const;
     std::optional<double> defaultSensitivity_dBu(const DeviceSpecMini &spec) const;
     // Only the exact model's entry holds channels.

@@ -3,18 +3,31 @@
 #include "rijndael.h"
 
 #include <base/core/logging.h>
+#include <base/core/recordcodec.h>
 
 #include <boost/crc.hpp>
 
 #include <QCryptographicHash>
-#include <QtEndian>
 
 namespace Lzk {
 
 namespace {
 
-constexpr int HeadBytes = 16;
-constexpr int CrcOffset = 4;
+// The clear head before the cipher blocks: plaintext length and its checksum.
+struct tAesHead
+{
+    static constexpr qsizetype byteSize = 16;
+    quint32 plainLength = 0;
+    quint16 plainCrc = 0;
+    std::array<quint8, 10> reserved{};
+
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.plainLength, r.plainCrc, r.reserved);
+    }
+};
+
+constexpr int HeadBytes = int(tAesHead::byteSize);
 
 const quint8 *bytes(const QByteArray &data)
 {
@@ -40,8 +53,10 @@ QByteArray AesCrypt::encrypt(const QByteArray &plaintext, const QByteArray &pass
     const int length = int(plaintext.size());
     const int bodyBytes = Rijndael::BlockBytes * (length / Rijndael::BlockBytes + 1);
     QByteArray container(HeadBytes + bodyBytes, '\0');
-    qToLittleEndian<quint32>(quint32(length), bytes(container));
-    qToLittleEndian<quint16>(crc16T10Dif(plaintext), bytes(container) + CrcOffset);
+    tAesHead head;
+    head.plainLength = quint32(length);
+    head.plainCrc = crc16T10Dif(plaintext);
+    storeRecord(container.data(), head);
 
     const QByteArray key = QCryptographicHash::hash(password, QCryptographicHash::Md5);
     Rijndael cipher;
@@ -59,7 +74,7 @@ QByteArray AesCrypt::decrypt(const QByteArray &container, const QByteArray &pass
         qCWarning(lcCrypto) << "decrypt failed, error code" << int(Rijndael::CorruptedData);
         return {};
     }
-    const quint16 storedCrc = qFromLittleEndian<quint16>(bytes(container) + CrcOffset);
+    const quint16 storedCrc = loadRecord<tAesHead>(container.constData()).plainCrc;
 
     const QByteArray key = QCryptographicHash::hash(password, QCryptographicHash::Md5);
     Rijndael cipher;

@@ -46,8 +46,11 @@ QByteArray DeviceData::toBytes() const
 
 tDeviceData &DeviceData::data()
 {
-    if (m_records.isEmpty())
-        m_records.append(tDeviceData{});
+    if (m_records.isEmpty()) {
+        thread_local tDeviceData scratch;
+        scratch = tDeviceData{};
+        return scratch;
+    }
     return m_records.first();
 }
 

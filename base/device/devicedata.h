@@ -53,7 +53,8 @@ public:
     QByteArray toBytes() const;
 
     const QList<tDeviceData> &data() const { return m_records; }
-    // Write access to the first record; a value without records gets a zeroed one first.
+    // Write access to the first record. A value without records stays without: it hands out
+    // a zeroed scratch record whose changes are dropped, as its setters drop theirs.
     tDeviceData &data();
     // A one-component value with a copy of record `index`; invalid when out of range.
     DeviceData componentData(qsizetype index) const;

@@ -4,8 +4,8 @@
 #include "devicedataextension.h"
 
 #include <base/core/logging.h>
+#include <base/core/recordcodec.h>
 
-#include <QtEndian>
 
 namespace Lzk {
 
@@ -38,7 +38,7 @@ quint16 modelId(const DeviceDataExtension &extension, qsizetype component)
     if (!record)
         return noModelId;
     // The buffer has the record's full known length, zero beyond what the device sent.
-    return qFromLittleEndian<quint16>(record->constData() + modelIdOffset);
+    return RecordReader(*record, modelIdOffset).get<quint16>();
 }
 
 QString modelName(const DeviceDataExtension &extension, qsizetype component)

@@ -9,11 +9,11 @@
 namespace Lzk {
 
 // The device-data record of one component as it travels in device-data replies and requests:
-// 68 bytes, packed, little-endian. Held here with natural alignment and converted field by
-// field; the byte offsets are those of the wire form.
+// 68 bytes, packed, little-endian, in the order of the field list below.
 struct tDeviceData
 {
-    static constexpr qsizetype size = 68;
+    static constexpr qsizetype byteSize = 68;
+    static constexpr qsizetype size = byteSize;
     static constexpr qsizetype nameSize = 32;
 
     // Exactly one record of `size` bytes; anything shorter or longer is no record.
@@ -25,23 +25,44 @@ struct tDeviceData
     // only when the IP address is set.
     friend bool operator==(const tDeviceData &a, const tDeviceData &b);
 
-    quint16 deviceTypeId = 0;          // 0
-    quint8 subnetPrefixLength = 0;     // 2
-    quint8 diagnosticState = 0;        // 3
-    quint32 firmwareVersion = 0;       // 4
-    quint16 serial = 0;                // 8
-    quint16 genericFlags = 0;          // 10
-    quint16 metaFlags = 0;             // 12
-    quint32 gateway = 0;               // 14, first octet most significant
-    quint32 ip = 0;                    // 18, same form
-    quint32 hardwareFeatures = 0;      // 22
-    quint8 startupPreset = 0;          // 26
-    quint8 nComponentsClaimed = 0;     // 27
-    quint8 firmwareVariant = 0;        // 28
-    std::array<quint8, 4> reserved1{}; // 29, written back as received
-    std::array<char, nameSize> name{}; // 33, Latin-1, zero-padded, 32 chars unterminated
-    quint8 vendorId = 0;               // 65
-    std::array<quint8, 2> reserved2{}; // 66, written back as received
+    quint16 deviceTypeId = 0;
+    quint8 subnetPrefixLength = 0;
+    quint8 diagnosticState = 0;
+    quint32 firmwareVersion = 0;
+    quint16 serial = 0;
+    quint16 genericFlags = 0;
+    quint16 metaFlags = 0;
+    quint32 gateway = 0; // first octet most significant
+    quint32 ip = 0;      // same form
+    quint32 hardwareFeatures = 0;
+    quint8 startupPreset = 0;
+    quint8 nComponentsClaimed = 0;
+    quint8 firmwareVariant = 0;
+    std::array<quint8, 4> reserved1{}; // written back as received
+    std::array<char, nameSize> name{}; // Latin-1, zero-padded, 32 chars unterminated
+    quint8 vendorId = 0;
+    std::array<quint8, 2> reserved2{}; // written back as received
+
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.deviceTypeId,
+           r.subnetPrefixLength,
+           r.diagnosticState,
+           r.firmwareVersion,
+           r.serial,
+           r.genericFlags,
+           r.metaFlags,
+           r.gateway,
+           r.ip,
+           r.hardwareFeatures,
+           r.startupPreset,
+           r.nComponentsClaimed,
+           r.firmwareVariant,
+           r.reserved1,
+           r.name,
+           r.vendorId,
+           r.reserved2);
+    }
 };
 
 // Compares two name fields as zero-terminated text of at most 32 bytes.

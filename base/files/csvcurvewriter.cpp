@@ -5,6 +5,15 @@
 
 namespace Lzk {
 
+CurveTooShortError::CurveTooShortError(const QString &curveName,
+                                       qsizetype valueCount,
+                                       qsizetype xCount)
+    : Exception(QStringLiteral("Curve \"%1\" has %2 values for %3 frequencies")
+                    .arg(curveName)
+                    .arg(valueCount)
+                    .arg(xCount))
+{}
+
 CsvCurveWriter::CsvCurveWriter(QList<double> xValuesHz)
     : m_xValuesHz(std::move(xValuesHz))
 {}
@@ -16,6 +25,11 @@ void CsvCurveWriter::addCurve(QString name, QList<double> values)
 
 void CsvCurveWriter::write(QIODevice *device) const
 {
+    for (const Curve &curve : m_curves) {
+        if (curve.values.size() < m_xValuesHz.size())
+            throw CurveTooShortError(curve.name, curve.values.size(), m_xValuesHz.size());
+    }
+
     QTextStream out(device);
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(2);

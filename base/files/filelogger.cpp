@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QTextStream>
 #include <QThread>
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace Lzk {
 
@@ -52,6 +54,29 @@ void writeConsoleLine(FILE *stream,
         std::abort();
 }
 
+QLoggingCategory::CategoryFilter s_previousFilter = nullptr;
+
+// Project categories default to warnings for the console; the log file takes every level,
+// unless QT_LOGGING_RULES says otherwise.
+void fileLogCategoryFilter(QLoggingCategory *category)
+{
+    if (s_previousFilter)
+        s_previousFilter(category);
+    if (QByteArrayView(category->categoryName()).startsWith("zk.")) {
+        category->setEnabled(QtDebugMsg, true);
+        category->setEnabled(QtInfoMsg, true);
+    }
+}
+
+void enableAllLevelsForTheFile()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+            s_previousFilter = QLoggingCategory::installFilter(&fileLogCategoryFilter);
+    });
+}
+
 } // namespace
 
 void log2File(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -76,8 +101,16 @@ FileLogger *FileLogger::instance()
 }
 
 FileLogger::FileLogger()
-    : m_logDir(appDataSubDir(QStringLiteral("logs")))
-{}
+    : m_logDir(appDataDir().filePath(QStringLiteral("logs")))
+{
+    // Not through the message handler: it may be this logger, still under construction.
+    // Without a folder the file never opens and messages are dropped.
+    if (!QDir().mkpath(m_logDir.absolutePath())) {
+        std::fprintf(stderr,
+                     "Log folder %s cannot be created; log messages are dropped\n",
+                     qUtf8Printable(m_logDir.absolutePath()));
+    }
+}
 
 FileLogger::~FileLogger() = default;
 
@@ -108,6 +141,7 @@ void FileLogger::initCircular()
 
 void FileLogger::open(const QString &fileName, QIODevice::OpenMode mode)
 {
+    enableAllLevelsForTheFile();
     const QMutexLocker lock(&m_mutex);
     m_logFile.close();
     m_logFile.setFileName(m_logDir.absoluteFilePath(fileName));

@@ -1,11 +1,10 @@
 #include "dpreset.h"
 
+#include "abstractmodellimitsrepo.h"
 #include "presetcontext.h"
 #include "routingmatrix.h"
 #include "treeitemdescription.h"
-
-#include <base/config/modelconfigrepo.h>
-#include <base/core/treeitemerror.h>
+#include "treeitemerror.h"
 
 #include <algorithm>
 #include <limits>
@@ -257,8 +256,15 @@ bool DPreset::writeValue(const TIAddr &address, const QVariant &value, bool clea
             v = QVariant(std::max(std::min(high, v.toDouble()), low));
         } else if (type->valueType() == QMetaType::QString) {
             const double maximum = type->maximum();
-            if (maximum >= 0 && maximum <= std::numeric_limits<int>::max())
-                v = QVariant(v.toString().left(static_cast<int>(maximum)));
+            if (maximum >= 0 && maximum <= std::numeric_limits<int>::max()) {
+                const QString text = v.toString();
+                qsizetype length = static_cast<qsizetype>(maximum);
+                // Half a surrogate pair would make the text illegal.
+                if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate()
+                    && text.at(length).isLowSurrogate())
+                    --length;
+                v = QVariant(text.left(length));
+            }
         }
     }
     return m_description->writeValue(this, address, v);
@@ -276,7 +282,7 @@ bool DPreset::writeValuesRaw(const TIBAddr &patterns, const QVariant &value)
 std::pair<double, double> DPreset::deviceSpecRange(const TIAddr &address) const
 {
     std::pair<double, double> range = m_description->hardRangeForTag(address.lastTag());
-    const ModelConfigRepo *modelConfig = m_description->modelConfig();
+    const AbstractModelLimitsRepo *modelConfig = m_description->modelConfig();
     if (modelConfig && m_context) {
         const DeviceSpecMini spec = m_context->deviceSpecMini();
         if (spec.vendorId != undefinedVendorId) {

@@ -4,9 +4,9 @@
 #include "routingmatrix.h"
 #include "treeitem.h"
 #include "treeitemdescription.h"
+#include "treeitemerror.h"
 
 #include <base/core/exception.h>
-#include <base/core/treeitemerror.h>
 
 #include <limits>
 
@@ -15,7 +15,7 @@ namespace Lzk {
 const QRegularExpression PresetDescription::DefaultPresetNameRegExp(QStringLiteral(
     "[[:graph:]\\xc0-\\xff](?:[[:print:]\\xc0-\\xff]{0,20}[[:graph:]\\xc0-\\xff])?"));
 
-PresetDescription::PresetDescription(const ModelConfigRepo *modelConfig)
+PresetDescription::PresetDescription(const AbstractModelLimitsRepo *modelConfig)
     : m_modelConfig(modelConfig)
 {}
 

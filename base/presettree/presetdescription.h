@@ -14,7 +14,7 @@
 namespace Lzk {
 
 class DPreset;
-class ModelConfigRepo;
+class AbstractModelLimitsRepo;
 class TreeItemDescription;
 struct TreeItemConnection;
 
@@ -38,7 +38,7 @@ public:
     // One to 22 characters, first and last graphic; not anchored.
     static const QRegularExpression DefaultPresetNameRegExp;
 
-    explicit PresetDescription(const ModelConfigRepo *modelConfig);
+    explicit PresetDescription(const AbstractModelLimitsRepo *modelConfig);
     virtual ~PresetDescription();
     PresetDescription(const PresetDescription &) = delete;
     PresetDescription &operator=(const PresetDescription &) = delete;
@@ -73,7 +73,7 @@ public:
 
     const QString &name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
-    const ModelConfigRepo *modelConfig() const { return m_modelConfig; }
+    const AbstractModelLimitsRepo *modelConfig() const { return m_modelConfig; }
     const QString &rootTag() const { return m_rootTag; }
     void setRootTag(const QString &tag) { m_rootTag = tag; }
     bool hasRoutingMatrix() const { return m_hasRoutingMatrix; }
@@ -85,7 +85,7 @@ public:
 
 private:
     QString m_name;
-    const ModelConfigRepo *m_modelConfig; // not owned
+    const AbstractModelLimitsRepo *m_modelConfig; // not owned
     QMap<QString, std::shared_ptr<TreeItemDescription>> m_itemDescriptions;
     QString m_rootTag;
     bool m_hasRoutingMatrix = true;

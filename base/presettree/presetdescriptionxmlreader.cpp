@@ -14,7 +14,9 @@
 #include <QVariant>
 #include <QXmlStreamReader>
 
+#include <map>
 #include <optional>
+#include <set>
 
 namespace Lzk {
 
@@ -56,9 +58,48 @@ public:
                 skipUnknownElement();
         }
         throwIfXmlError();
+        checkRequiredChildren();
     }
 
 private:
+    // Presets create required children (minimum counts) recursively, so such children must
+    // not lead back to their parent and must not multiply beyond a sane tree size.
+    void checkRequiredChildren() const
+    {
+        std::map<const TreeItemDescription *, qint64> sizes;
+        std::set<const TreeItemDescription *> open;
+        for (const auto &description : m_description->itemDescriptions())
+            defaultTreeSize(description.get(), sizes, open);
+    }
+
+    qint64 defaultTreeSize(const TreeItemDescription *description,
+                           std::map<const TreeItemDescription *, qint64> &sizes,
+                           std::set<const TreeItemDescription *> &open) const
+    {
+        if (const auto known = sizes.find(description); known != sizes.end())
+            return known->second;
+        if (!open.insert(description).second)
+            throwDescriptionError(
+                QStringLiteral("Item %1 contains itself through its required children")
+                    .arg(description->xmlTag()));
+        qint64 size = 1;
+        for (const TreeItemConnection &connection : description->connections()) {
+            if (connection.minCount <= 0)
+                continue;
+            // Both factors stay at or below the limit, so the product cannot overflow.
+            size += connection.minCount * defaultTreeSize(connection.description, sizes, open);
+            if (size > s_maxDefaultTreeSize)
+                throwDescriptionError(QStringLiteral("Item %1 needs more than %2 items by default")
+                                          .arg(description->xmlTag())
+                                          .arg(s_maxDefaultTreeSize));
+        }
+        open.erase(description);
+        sizes.emplace(description, size);
+        return size;
+    }
+
+    static constexpr qint64 s_maxDefaultTreeSize = 100000;
+
     bool findConfigurationElement()
     {
         while (!m_xml.atEnd()) {

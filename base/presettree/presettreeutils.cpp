@@ -2,8 +2,7 @@
 
 #include "treeitem.h"
 #include "treeitemdescription.h"
-
-#include <base/core/treeitemerror.h>
+#include "treeitemerror.h"
 
 namespace Lzk {
 
@@ -108,8 +107,12 @@ QList<TreeItem *> filterSubtree(TreeItem *item, const std::function<bool(const T
 
 void repairRangeViolations(TreeItem *item)
 {
-    if (!item->hasLegalValue())
-        item->setData(item->description()->cleanData(item->value()));
+    if (!item->hasLegalValue()) {
+        // A value that cleaning cannot make legal keeps its value.
+        const QVariant cleaned = item->description()->cleanData(item->value());
+        if (item->description()->isLegalValue(cleaned))
+            item->setData(cleaned);
+    }
     for (TreeItem *child : item->children())
         repairRangeViolations(child);
 }
@@ -137,38 +140,6 @@ bool areEqsIdentical(const TreeItem *a, const TreeItem *b)
     return std::all_of(EqTags.cbegin(), EqTags.cend(), [&](const QString &tag) {
         return a->child(tag, 0)->valueEquals(b->childData(tag, 0));
     });
-}
-
-BiquadParamExt toBiquadParamExt(const TreeItem *eq)
-{
-    BiquadParam param;
-    param.freq = eq->childData(u"frequency", 0).toDouble();
-    const int type = eq->childData(u"eqtype", 0).toInt();
-    if (type < 0 || type > int(Eqtype::Allpass12))
-        throw TreeItemDataOutOfRange(type, QStringLiteral("eqtype"));
-    param.type = Eqtype(type);
-    param.q = eq->childData(u"quality", 0).toDouble();
-    param.gain = eq->childData(u"gain", 0).toDouble();
-    return {param, eq->childData(u"active", 0).toBool()};
-}
-
-std::vector<BiquadParamExt> toBiquadParamExts(const TreeItem *channel)
-{
-    std::vector<BiquadParamExt> result;
-    const QList<TreeItem *> eqs = channel->childrenByXmlTag(u"eq");
-    result.reserve(eqs.size());
-    for (const TreeItem *eq : eqs)
-        result.push_back(toBiquadParamExt(eq));
-    return result;
-}
-
-void writeBiquadParamExtToItem(const BiquadParamExt &param, TreeItem *eq)
-{
-    eq->setChildData(u"eqtype", int(param.first.type));
-    eq->setChildData(u"frequency", param.first.freq);
-    eq->setChildData(u"gain", param.first.gain);
-    eq->setChildData(u"quality", param.first.q);
-    eq->setChildData(u"active", param.second);
 }
 
 void copyChildValue(const TreeItem *source, TreeItem *destination, const QString &tag)

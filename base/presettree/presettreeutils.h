@@ -1,15 +1,11 @@
 #pragma once
 
-#include <base/dsp/biquadfilter.h>
-
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <utility>
-#include <vector>
 
 namespace Lzk {
 
@@ -22,9 +18,6 @@ extern const QStringList FilterTags;
 // EQ types (indexes of the "eqtype" value list) whose gain, or quality, has an effect.
 extern const QList<int> EqTypesWithGain;
 extern const QList<int> EqTypesWithQ;
-
-// An EQ band and whether it is active.
-using BiquadParamExt = std::pair<BiquadParam, bool>;
 
 // Sums over the index sets the largest cost within each set (never below 0).
 int countParallelResources(const QList<TreeItem *> &items,
@@ -43,10 +36,6 @@ QList<TreeItem *> filterSubtree(TreeItem *item, const std::function<bool(const T
 void repairRangeViolations(TreeItem *item);
 bool areValuesIdentical(const TreeItem *a, const TreeItem *b);
 bool areEqsIdentical(const TreeItem *a, const TreeItem *b);
-// Throws TreeItemDataOutOfRange for an EQ type outside 0 to 10.
-BiquadParamExt toBiquadParamExt(const TreeItem *eq);
-std::vector<BiquadParamExt> toBiquadParamExts(const TreeItem *channel);
-void writeBiquadParamExtToItem(const BiquadParamExt &param, TreeItem *eq);
 void copyChildValue(const TreeItem *source, TreeItem *destination, const QString &tag);
 // Exactly count children of the tag end up active; below the minimum the array keeps its
 // minimum size. Throws IllegalChildArraySizeError.

@@ -1,15 +1,15 @@
 #include "presetxmlreader.h"
 
+#include "abstractpresetdescriptionrepo.h"
 #include "dpreset.h"
 #include "presetdescription.h"
 #include "routingmatrix.h"
 #include "treeitem.h"
 #include "treeitemdescription.h"
+#include "treeitemerror.h"
 
-#include <base/config/deviceconfigrepo.h>
 #include <base/core/exception.h>
 #include <base/core/logging.h>
-#include <base/core/treeitemerror.h>
 
 #include <QColor>
 #include <QFile>
@@ -88,6 +88,13 @@ bool isKnownValueType(const TreeItemDescription *description)
     }
 }
 
+bool isTopLevelItem(const PresetDescription *description, const TreeItemDescription *item)
+{
+    const TreeItemDescription *root
+        = description->itemDescriptionByXmlTag(QStringLiteral("configuration"));
+    return root && root->connectionTo(item).maxCount > 0;
+}
+
 DPreset *withParent(std::unique_ptr<DPreset> preset, QObject *parent)
 {
     if (preset)
@@ -142,7 +149,9 @@ bool PresetXmlReader::readPreset(DPreset *preset)
     preset->replaceDeviceItem(std::move(tree));
     RoutingMatrix *matrix = preset->routingMatrix();
     for (const RoutingConnection &c : std::as_const(m_routingConnections)) {
-        if (!matrix->setData(
+        // Numbers count from 1; checked before the subtraction, which could overflow.
+        if (c.input < 1 || c.output < 1
+            || !matrix->setData(
                 c.input - 1, c.output - 1, c.gainDb, c.delayS, c.on, c.excludeFromDelay))
             qCCritical(lcPresetTree) << "Failed to write data to RoutingModel";
     }
@@ -181,7 +190,8 @@ std::unique_ptr<TreeItem> PresetXmlReader::read(const PresetDescription *descrip
             continue;
         }
         const TreeItemDescription *itemDescription = description->itemDescriptionByXmlTag(name);
-        if (!itemDescription)
+        // Only a child type of the root may stand here; another item would replace the device.
+        if (!itemDescription || !isTopLevelItem(description, itemDescription))
             return {};
         if (tree) {
             qCWarning(lcPresetTree)
@@ -281,7 +291,7 @@ void PresetXmlReader::readRoutingConnection()
 }
 
 std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(QIODevice *device,
-                                                        const DeviceConfigRepo *repo)
+                                                        const AbstractPresetDescriptionRepo *repo)
 {
     PresetXmlReader reader(device);
     const PresetDescription *description
@@ -295,7 +305,7 @@ std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(QIODevice *device,
 }
 
 std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(const QString &fileName,
-                                                        const DeviceConfigRepo *repo)
+                                                        const AbstractPresetDescriptionRepo *repo)
 {
     if (!QFile::exists(fileName))
         return {};
@@ -303,14 +313,16 @@ std::unique_ptr<DPreset> PresetXmlReader::buildPresetUP(const QString &fileName,
     return buildPresetUP(&file, repo);
 }
 
-DPreset *
-PresetXmlReader::buildPreset(QIODevice *device, const DeviceConfigRepo *repo, QObject *parent)
+DPreset *PresetXmlReader::buildPreset(QIODevice *device,
+                                      const AbstractPresetDescriptionRepo *repo,
+                                      QObject *parent)
 {
     return withParent(buildPresetUP(device, repo), parent);
 }
 
-DPreset *
-PresetXmlReader::buildPreset(const QString &fileName, const DeviceConfigRepo *repo, QObject *parent)
+DPreset *PresetXmlReader::buildPreset(const QString &fileName,
+                                      const AbstractPresetDescriptionRepo *repo,
+                                      QObject *parent)
 {
     return withParent(buildPresetUP(fileName, repo), parent);
 }

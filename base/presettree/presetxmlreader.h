@@ -11,8 +11,8 @@ class QString;
 
 namespace Lzk {
 
+class AbstractPresetDescriptionRepo;
 class DPreset;
-class DeviceConfigRepo;
 class PresetDescription;
 class TreeItem;
 
@@ -39,12 +39,15 @@ public:
     int presetTypeId() const { return m_presetTypeId; }
 
     // Null when the document cannot be read or its type has no description.
-    static std::unique_ptr<DPreset> buildPresetUP(QIODevice *device, const DeviceConfigRepo *repo);
+    static std::unique_ptr<DPreset> buildPresetUP(QIODevice *device,
+                                                  const AbstractPresetDescriptionRepo *repo);
     static std::unique_ptr<DPreset> buildPresetUP(const QString &fileName,
-                                                  const DeviceConfigRepo *repo);
-    static DPreset *buildPreset(QIODevice *device, const DeviceConfigRepo *repo, QObject *parent);
+                                                  const AbstractPresetDescriptionRepo *repo);
     static DPreset *
-    buildPreset(const QString &fileName, const DeviceConfigRepo *repo, QObject *parent);
+    buildPreset(QIODevice *device, const AbstractPresetDescriptionRepo *repo, QObject *parent);
+    static DPreset *buildPreset(const QString &fileName,
+                                const AbstractPresetDescriptionRepo *repo,
+                                QObject *parent);
 
 private:
     struct RoutingConnection

@@ -103,7 +103,9 @@ void PresetXmlWriter::writeSubItems(QXmlStreamWriter &xml, const TreeItem *item)
     if (!value.isEmpty()) {
         // The value stands on its own line, one step deeper than the item's tags.
         const QString indent(indentWidth * m_depth, u' ');
-        xml.writeCharacters(u'\n' + indent + QString(indentWidth, u' ') + value + u'\n' + indent);
+        xml.writeCharacters(u'\n' + indent + QString(indentWidth, u' '));
+        writeValueText(xml, value);
+        xml.writeCharacters(u'\n' + indent);
     }
     for (const TreeItem *child : item->children()) {
         ++m_depth;
@@ -111,6 +113,18 @@ void PresetXmlWriter::writeSubItems(QXmlStreamWriter &xml, const TreeItem *item)
         m_depth = std::max(0, m_depth - 1);
     }
     xml.writeEndElement();
+}
+
+void PresetXmlWriter::writeValueText(QXmlStreamWriter &xml, const QString &value)
+{
+    // A parser turns a literal carriage return into a line feed; a character reference survives.
+    const QList<QStringView> pieces = QStringView(value).split(u'\r');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        if (!pieces.at(i).isEmpty())
+            xml.writeCharacters(pieces.at(i).toString());
+    }
 }
 
 void PresetXmlWriter::writeRoutingMatrix(QXmlStreamWriter &xml) const

@@ -31,6 +31,7 @@ public:
 private:
     QByteArray subTreeToXml(const TreeItem *item);
     void writeSubItems(QXmlStreamWriter &xml, const TreeItem *item);
+    static void writeValueText(QXmlStreamWriter &xml, const QString &value);
     void writeRoutingMatrix(QXmlStreamWriter &xml) const;
 
     const DPreset *m_preset;

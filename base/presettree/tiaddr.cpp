@@ -15,7 +15,9 @@ namespace {
 
 const QRegularExpression &levelExpression()
 {
-    static const QRegularExpression expression(QStringLiteral(R"(^([\w-]+)(?:\[(\d+)\])?$)"));
+    // Anchored on the whole text: "$" alone also matches before a final line feed.
+    static const QRegularExpression expression(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"(([\w-]+)(?:\[(\d+)\])?)")));
     return expression;
 }
 

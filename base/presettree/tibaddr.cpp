@@ -10,7 +10,9 @@ namespace {
 
 const QRegularExpression &patternLevelExpression()
 {
-    static const QRegularExpression expression(QStringLiteral(R"(^([\w-]+)(?:\[(\d+|\*)\])?$)"));
+    // Anchored on the whole text: "$" alone also matches before a final line feed.
+    static const QRegularExpression expression(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"(([\w-]+)(?:\[(\d+|\*)\])?)")));
     return expression;
 }
 

@@ -1,9 +1,9 @@
 #include "treeitem.h"
 
 #include "treeitemdescription.h"
+#include "treeitemerror.h"
 
 #include <base/core/logging.h>
-#include <base/core/treeitemerror.h>
 #include <base/device/deviceenums.h>
 
 #include <QColor>
@@ -462,6 +462,12 @@ std::unique_ptr<TreeItem> TreeItem::takeChildUP(TreeItem *item)
 
 void TreeItem::removeChild(TreeItem *item)
 {
+    // Freeing an item that another parent still lists would leave that parent dangling.
+    if (!item || item->m_parent != this) {
+        qCWarning(lcPresetTree) << "Remove of an item that is not a child of" << xmlTag()
+                                << "refused";
+        return;
+    }
     const TreeItemConnection connection = m_description->connectionTo(item->m_description);
     const int count = childCountByItemDescription(item->m_description);
     if (count <= connection.minCount)

@@ -4,6 +4,8 @@
 #include "treeitem.h"
 #include "treeitemdescription.h"
 
+#include <algorithm>
+
 namespace Lzk {
 
 namespace TreeItemAddressHelper {
@@ -142,11 +144,18 @@ void copyItems(const DPreset *source,
 
 void copyItemsB(const DPreset *source, DPreset *target, const TIBAddr &patterns)
 {
-    const QList<TreeItem *> old = target->itemsForAddress(patterns);
-    for (TreeItem *item : old)
+    // Patterns may name one item twice; it is deleted and copied once.
+    QList<TreeItem *> old = target->itemsForAddress(patterns);
+    std::sort(old.begin(), old.end());
+    old.erase(std::unique(old.begin(), old.end()), old.end());
+    for (TreeItem *item : std::as_const(old))
         delete item; // leaves its parent without a structure notification
-    const TIBAddr addresses = source->compileAddrs(patterns);
-    for (const TIAddr &address : addresses) {
+    QList<TIAddr> addresses;
+    for (const TIAddr &address : source->compileAddrs(patterns)) {
+        if (!addresses.contains(address))
+            addresses.append(address);
+    }
+    for (const TIAddr &address : std::as_const(addresses)) {
         TreeItem *parent = target->itemForAddress(address.parent());
         parent->addChild(source->itemForAddress(address)->clone());
     }

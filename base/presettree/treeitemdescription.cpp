@@ -1,7 +1,8 @@
 #include "treeitemdescription.h"
 
+#include "treeitemerror.h"
+
 #include <base/core/logging.h>
-#include <base/core/treeitemerror.h>
 
 #include <QColor>
 #include <QRegularExpression>

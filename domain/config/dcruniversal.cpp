@@ -5,10 +5,13 @@
 #include "unavailablepresetpreprocessor.h"
 #include "userpresetdescription.h"
 
+#include <base/binary/binaryconverter.h>
+#include <base/binary/binaryerrors.h>
 #include <base/binary/presetbinaryfilemapperinterface.h>
 #include <base/binary/trivialpresetpreprocessor.h>
 #include <base/config/modelconfigrepo.h>
 #include <base/core/exception.h>
+#include <base/device/idtables.h>
 #include <base/presettree/presetdescriptionxmlreader.h>
 #include <domain/capabilities/deviceconfighelper.h>
 
@@ -17,6 +20,38 @@
 namespace Lzl {
 
 using Lzk::PresetTypeId;
+
+namespace {
+
+// Holds the place of a family's image mapper that this build does not have yet: every
+// conversion ends in the failure that callers of the converter catch.
+class UnavailableMapper final : public Lzk::PresetBinaryFileMapperInterface
+{
+public:
+    UnavailableMapper(PresetTypeId presetTypeId, Lzk::ImageFamily family)
+        : m_reason(QStringLiteral("No device image mapper for preset type %1 (%2) in this build.")
+                       .arg(Lzk::toInt(presetTypeId))
+                       .arg(Lzk::imageFamilyName(family)))
+    {}
+
+    std::unique_ptr<Lzk::DPreset> presetFromBinary(const QByteArray &) const override
+    {
+        throw Lzk::TreeImportFailure(m_reason);
+    }
+    QByteArray binaryFromPreset(const Lzk::DPreset &) const override
+    {
+        throw Lzk::TreeExportFailure(m_reason);
+    }
+    QByteArray patchPresetName(const QByteArray &, const QString &) const override
+    {
+        throw Lzk::TreeImportFailure(m_reason);
+    }
+
+private:
+    QString m_reason;
+};
+
+} // namespace
 
 DCRUniversal::ZkxFnams DCRUniversal::shippedFnams()
 {
@@ -44,6 +79,7 @@ DCRUniversal::DCRUniversal(const QDir &folder, const ZkxFnams &fnams, QObject *p
     , m_daAmp(std::make_unique<Lzk::PresetDescription>(m_modelConfig.get()))
     , m_trivialPreprocessor(std::make_unique<Lzk::TrivialPresetPreprocessor>())
     , m_jxPreprocessor(std::make_unique<UnavailablePresetPreprocessor>(QStringLiteral("JX")))
+    , m_converter(new Lzk::BinaryConverter(this, this))
 {
     if (!fnams.modelConfig.isEmpty())
         m_modelConfig->addModelInfoFromFile(folder.absoluteFilePath(fnams.modelConfig));
@@ -80,75 +116,44 @@ void DCRUniversal::readDefinitions(const QDir &folder, const ZkxFnams &fnams)
 
 const Lzk::PresetDescription *DCRUniversal::configByPresetTypeId(PresetTypeId presetTypeId) const
 {
-    switch (Lzk::toInt(presetTypeId)) {
-    case 250:
-    case 251:
-    case 360:
-        return m_jx.get();
-    case 252:
-        return m_rdmx.get();
-    case 2000:
-        return m_kt2.get();
-    case 4000:
-        return m_daXover.get();
-    case 4001:
-    case 4003:
-        return m_daGlobal.get();
-    case 4002:
-        return m_daAmp.get();
-    case 6401:
-        return m_wbrn2.get();
-    case 6500:
-        return m_zpr.get();
-    case 6501:
-        return m_zprUser.get();
-    case 6502:
-    case 6504:
-        return m_virtualMatrix.get();
-    default:
+    const Lzk::PresetTypeRow *row = Lzk::presetTypeRow(presetTypeId);
+    if (!row)
         return nullptr;
+    switch (row->definition) {
+    case Lzk::PresetDefinition::Zpr:
+        return m_zpr.get();
+    case Lzk::PresetDefinition::Kt2:
+        return m_kt2.get();
+    case Lzk::PresetDefinition::Wbrn2:
+        return m_wbrn2.get();
+    case Lzk::PresetDefinition::ZprUser:
+        return m_zprUser.get();
+    case Lzk::PresetDefinition::VirtualMatrix:
+        return m_virtualMatrix.get();
+    case Lzk::PresetDefinition::Jx:
+        return m_jx.get();
+    case Lzk::PresetDefinition::Rdmx:
+        return m_rdmx.get();
+    case Lzk::PresetDefinition::DaXover:
+        return m_daXover.get();
+    case Lzk::PresetDefinition::DaGlobal:
+        return m_daGlobal.get();
+    case Lzk::PresetDefinition::DaAmp:
+        return m_daAmp.get();
     }
+    return nullptr;
 }
 
 std::unique_ptr<Lzk::PresetBinaryFileMapperInterface>
 DCRUniversal::buildBinaryMapperForPresetTypeId(PresetTypeId presetTypeId) const
 {
-    const char *family = nullptr;
-    switch (Lzk::toInt(presetTypeId)) {
-    case 250:
-    case 251:
-    case 360:
-        family = "JX";
-        break;
-    case 252:
-        family = "RDMX";
-        break;
-    case 4000:
-        family = "speaker crossover";
-        break;
-    case 4001:
-        family = "DSP amp global";
-        break;
-    case 4002:
-        family = "power amplifier";
-        break;
-    case 6401:
-    case 6500:
-        family = "ZPR";
-        break;
-    case 6501:
-        family = "ZPR user preset";
-        break;
-    default:
+    const Lzk::PresetTypeRow *row = Lzk::presetTypeRow(presetTypeId);
+    if (!row || row->family == Lzk::ImageFamily::None)
         return {};
-    }
     // The image mappers of the device families come with their own code; until a family's
-    // mapper is built here, asking for it is an error rather than an empty answer, which
-    // callers read as "no device image".
-    throw Lzk::Exception(
-        QStringLiteral("No device image mapper for preset type %1 (%2) in this build.")
-            .arg(Lzk::toInt(presetTypeId))
-            .arg(QLatin1String(family)));
+    // mapper is built here, its place holder refuses every conversion rather than giving an
+    // empty answer, which callers read as "no device image".
+    return std::make_unique<UnavailableMapper>(presetTypeId, row->family);
 }
 
 const Lzk::AbstractPresetPreprocessor *
@@ -156,9 +161,15 @@ DCRUniversal::presetPreprocessor(Lzk::DeviceTypeId deviceTypeId) const
 {
     const int developerType
         = Lzk::toInt(DeviceConfigHelper::developerPresetIdByDeviceId(deviceTypeId));
-    if (developerType == 251 || developerType == 252)
+    if (developerType == Lzk::toInt(Lzk::PresetTypes::Jx251)
+        || developerType == Lzk::toInt(Lzk::PresetTypes::Rdmx))
         return m_jxPreprocessor.get();
     return m_trivialPreprocessor.get();
+}
+
+const Lzk::BinaryConverter *DCRUniversal::binaryConverter() const
+{
+    return m_converter;
 }
 
 const Lzk::ModelConfigRepo *DCRUniversal::modelConfigRepo() const

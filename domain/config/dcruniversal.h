@@ -9,6 +9,7 @@
 
 namespace Lzk {
 class AbstractPresetPreprocessor;
+class BinaryConverter;
 class ModelConfigRepo;
 class PresetDescription;
 class TrivialPresetPreprocessor;
@@ -54,12 +55,15 @@ public:
 
     const Lzk::PresetDescription *
     configByPresetTypeId(Lzk::PresetTypeId presetTypeId) const override;
-    // Throws Exception for a preset type whose mapper this build does not have yet.
+    // A family whose mapper this build does not have yet gets a place holder that throws
+    // TreeExportFailure or TreeImportFailure on use.
     std::unique_ptr<Lzk::PresetBinaryFileMapperInterface>
     buildBinaryMapperForPresetTypeId(Lzk::PresetTypeId presetTypeId) const override;
     const Lzk::AbstractPresetPreprocessor *
     presetPreprocessor(Lzk::DeviceTypeId deviceTypeId) const override;
     const Lzk::ModelConfigRepo *modelConfigRepo() const override;
+    // Over this repository; lives as long as it.
+    const Lzk::BinaryConverter *binaryConverter() const;
 
 private:
     void readDefinitions(const QDir &folder, const ZkxFnams &fnams);
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<Lzk::PresetDescription> m_daAmp;
     std::unique_ptr<Lzk::TrivialPresetPreprocessor> m_trivialPreprocessor;
     std::unique_ptr<Lzk::AbstractPresetPreprocessor> m_jxPreprocessor;
+    Lzk::BinaryConverter *m_converter = nullptr; // child of this
 };
 
 } // namespace Lzl

@@ -2,10 +2,9 @@
 
 #include "keysettings.h"
 
-#include <base/core/logging.h>
+#include <base/core/recordcodec.h>
 #include <base/crypto/rijndael.h>
-
-#include <QtEndian>
+#include <domain/core/logging.h>
 
 namespace Lzl {
 
@@ -14,8 +13,23 @@ namespace {
 using Lzk::Rijndael;
 
 constexpr int KeyBytes = 32;
-constexpr int HeadBytes = 48;
-constexpr int FlagsOffset = 8;
+
+// The clear head of a firmware container.
+struct tFirmwareHead
+{
+    static constexpr qsizetype byteSize = 48;
+    std::array<char, 8> tag{};
+    quint16 flags = 0;
+    std::array<quint8, 6> reserved{};
+    std::array<char, 32> checkPattern{};
+
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.tag, r.flags, r.reserved, r.checkPattern);
+    }
+};
+
+constexpr int HeadBytes = int(tFirmwareHead::byteSize);
 constexpr int CheckPatternOffset = 16;
 constexpr int CheckPatternBytes = 32;
 
@@ -51,7 +65,7 @@ QByteArray decryptFw(const QByteArray &data, const QByteArray &key, QByteArray i
             bytes(data), wholeBlocks, reinterpret_cast<quint8 *>(output.data()));
     }
     if (result < 0) {
-        qCCritical(lcCrypto) << "Decrypt failed, errorcode:" << result;
+        qCCritical(lcDomainCrypto) << "Decrypt failed, errorcode:" << result;
         return {};
     }
     output.truncate(result);
@@ -69,7 +83,7 @@ QByteArray encryptFw(const QByteArray &data, const QByteArray &key, QByteArray i
             bytes(data), int(data.size()), reinterpret_cast<quint8 *>(output.data()));
     }
     if (result < 0) {
-        qCCritical(lcCrypto) << "Encrypt failed, errorcode:" << result;
+        qCCritical(lcDomainCrypto) << "Encrypt failed, errorcode:" << result;
         return {};
     }
     return output;
@@ -78,17 +92,17 @@ QByteArray encryptFw(const QByteArray &data, const QByteArray &key, QByteArray i
 QByteArray decryptFirmwareContainer(const QByteArray &container)
 {
     if (container.size() < HeadBytes) {
-        qCDebug(lcCrypto) << "too small file";
+        qCDebug(lcDomainCrypto) << "too small file";
         return {};
     }
     const QByteArray checkPattern = FwCheckPattern;
     if (checkPattern.size() != CheckPatternBytes
         || container.mid(CheckPatternOffset, CheckPatternBytes) != checkPattern) {
-        qCDebug(lcCrypto) << "unexpected header data";
+        qCDebug(lcDomainCrypto) << "unexpected header data";
         return {};
     }
-    if (qFromLittleEndian<quint16>(bytes(container) + FlagsOffset) != 0) {
-        qCDebug(lcCrypto) << "unexpected header flags";
+    if (Lzk::loadRecord<tFirmwareHead>(container.constData()).flags != 0) {
+        qCDebug(lcDomainCrypto) << "unexpected header flags";
         return {};
     }
     const QByteArray plain = decryptFw(container.mid(HeadBytes),

@@ -2,9 +2,9 @@
 
 #include "firmwarecrypt.h"
 
-#include <base/core/logging.h>
 #include <base/device/devicedata.h>
 #include <domain/capabilities/deviceconfighelper.h>
+#include <domain/core/logging.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -71,9 +71,10 @@ void FirmwareRepositoryUniversal::addToIndex(const QFileInfo &file)
 {
     const QStringList parts = file.completeBaseName().split(QLatin1Char('-'));
     if (parts.size() < 4 || file.suffix().toLower() != QLatin1String("sfwu")) {
-        qCWarning(lcFirmware) << "Firmware file" << file.fileName()
-                              << "misses at least one part of naming scheme "
-                                 "\"<name>-<vendorId>-<variantId>-v<version>.sfwu\". Ignoring.";
+        qCWarning(lcDomainFirmware)
+            << "Firmware file" << file.fileName()
+            << "misses at least one part of naming scheme "
+               "\"<name>-<vendorId>-<variantId>-v<version>.sfwu\". Ignoring.";
         return;
     }
 
@@ -91,15 +92,16 @@ void FirmwareRepositoryUniversal::addToIndex(const QFileInfo &file)
     const FirmwareVersionNumber version(versionPart.mid(1));
 
     if (hasNegativePart(version) || !idOk || !hasV || (!bootloader && vendor == 0)) {
-        qCWarning(lcFirmware) << "Firmware file" << file.fileName()
-                              << "doesn't obey naming scheme "
-                                 "\"<name>-<vendorId>-<firmwareId>-v<version>.sfwu\". Ignoring.";
+        qCWarning(lcDomainFirmware)
+            << "Firmware file" << file.fileName()
+            << "doesn't obey naming scheme "
+               "\"<name>-<vendorId>-<firmwareId>-v<version>.sfwu\". Ignoring.";
         return;
     }
 
     if (bootloader) {
-        qCDebug(lcFirmware) << "Indexing bootloader file" << file.fileName()
-                            << "(Version:" << version.toString() << ", typeId:" << id << ")";
+        qCDebug(lcDomainFirmware) << "Indexing bootloader file" << file.fileName()
+                                  << "(Version:" << version.toString() << ", typeId:" << id << ")";
         m_bootloaders.add(id, version, file.absoluteFilePath());
         return;
     }
@@ -107,15 +109,15 @@ void FirmwareRepositoryUniversal::addToIndex(const QFileInfo &file)
     const FwId key{VendorId(vendor), id};
     if (const auto stored = m_firmwareVersions.constFind(key);
         stored != m_firmwareVersions.cend()) {
-        qCWarning(lcFirmware) << "Found surplus firmware file for vendorId=" << vendorPart
-                              << ", variantId=" << id
-                              << "... using the one with highest version number";
+        qCWarning(lcDomainFirmware)
+            << "Found surplus firmware file for vendorId=" << vendorPart << ", variantId=" << id
+            << "... using the one with highest version number";
         if (*stored > version)
             return;
     }
-    qCDebug(lcFirmware) << "Indexing firmware file" << file.fileName()
-                        << "(Version:" << version.toString() << ", vendorId:" << vendorPart
-                        << ", variantId:" << id << ")";
+    qCDebug(lcDomainFirmware) << "Indexing firmware file" << file.fileName()
+                              << "(Version:" << version.toString() << ", vendorId:" << vendorPart
+                              << ", variantId:" << id << ")";
     m_firmwareFiles.insert(key, file.absoluteFilePath());
     m_firmwareVersions.insert(key, version);
 }
@@ -124,14 +126,16 @@ void FirmwareRepositoryUniversal::addToPresetLibIndex(const QFileInfo &file)
 {
     const QRegularExpressionMatch match = presetLibPattern().match(file.fileName());
     if (!match.hasMatch()) {
-        qCWarning(lcFirmware) << "PresetLib file" << file.fileName() << "does not match pattern"
-                              << presetLibPattern().pattern() << ". Ignoring.";
+        qCWarning(lcDomainFirmware)
+            << "PresetLib file" << file.fileName() << "does not match pattern"
+            << presetLibPattern().pattern() << ". Ignoring.";
         return;
     }
     // Numbers too large for 32 bits read as 0.
     const int type = int(match.captured(1).toUInt());
     const int version = match.captured(2).toInt();
-    qCDebug(lcFirmware) << "Indexing PresetLIb file" << file.fileName() << "version =" << version;
+    qCDebug(lcDomainFirmware) << "Indexing PresetLIb file" << file.fileName()
+                              << "version =" << version;
     m_presetLibraries.insert(type, {file.absoluteFilePath(), version});
 }
 

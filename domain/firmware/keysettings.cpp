@@ -1,6 +1,6 @@
 #include "keysettings.h"
 
-#include <base/core/logging.h>
+#include <domain/core/logging.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -29,7 +29,7 @@ std::unique_ptr<const KeySettings> &overrideSettings()
 void reportInvalid(const QString &iniPath, const char *key)
 {
     // Names the key, never its value.
-    qCCritical(lcCrypto) << "Key setting missing or malformed:" << key << "in" << iniPath;
+    qCCritical(lcDomainCrypto) << "Key setting missing or malformed:" << key << "in" << iniPath;
 }
 
 } // namespace
@@ -43,7 +43,7 @@ KeySettings readKeySettings(const QString &iniPath)
 {
     KeySettings result;
     if (!QFileInfo(iniPath).isFile()) {
-        qCCritical(lcCrypto) << "Key settings file not found:" << iniPath;
+        qCCritical(lcDomainCrypto) << "Key settings file not found:" << iniPath;
         return result;
     }
     QSettings ini(iniPath, QSettings::IniFormat);

@@ -1,8 +1,8 @@
-#include <base/dsp/crossoverconfig.h>
-#include <base/dsp/crossovertarget.h>
-#include <base/dsp/filter.h>
-#include <base/dsp/firfilter.h>
-#include <base/dsp/iirfilter.h>
+#include <base/dsp/crossover/crossoverconfig.h>
+#include <base/dsp/crossover/crossovertarget.h>
+#include <base/dsp/filters/filter.h>
+#include <base/dsp/filters/iirfilter.h>
+#include <base/dsp/fir/firfilter.h>
 
 #include <benchmark/benchmark.h>
 

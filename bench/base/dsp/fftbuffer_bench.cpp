@@ -1,6 +1,6 @@
-#include <base/dsp/fastfirfactory.h>
-#include <base/dsp/fftbuffer.h>
-#include <base/dsp/firfilter.h>
+#include <base/dsp/fir/fastfirfactory.h>
+#include <base/dsp/fir/fftbuffer.h>
+#include <base/dsp/fir/firfilter.h>
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

@@ -1,4 +1,4 @@
-#include <base/dsp/iirfilter.h>
+#include <base/dsp/filters/iirfilter.h>
 
 #include <benchmark/benchmark.h>
 

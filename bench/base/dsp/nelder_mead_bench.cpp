@@ -1,5 +1,5 @@
-#include <base/dsp/mixedphaselccalculator.h>
-#include <base/dsp/neldermead.h>
+#include <base/dsp/crossover/mixedphaselccalculator.h>
+#include <base/dsp/optim/neldermead.h>
 
 #include <benchmark/benchmark.h>
 

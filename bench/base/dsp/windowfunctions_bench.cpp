@@ -1,5 +1,5 @@
-#include <base/dsp/spectrumutils.h>
-#include <base/dsp/windowfunctions.h>
+#include <base/dsp/filters/spectrumutils.h>
+#include <base/dsp/filters/windowfunctions.h>
 
 #include <benchmark/benchmark.h>
 

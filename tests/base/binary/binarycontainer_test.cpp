@@ -4,6 +4,7 @@
 #include <base/binary/dsprecords.h>
 #include <base/binary/genericbinaryfile.h>
 #include <base/binary/partialcrc.h>
+#include <base/core/recordcodec.h>
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,8 @@ TEST(GenericBinaryFile, headerNeedsSixtyBytes)
 TEST(FileBlock, positionsResolveAgainstBaseAddress)
 {
     QByteArray bytes = zeros(80);
-    putLe32(bytes, tFile::offBaseAddress, 0x1000);
-    putLe32(bytes, tFile::offDeviceBlock, 0x103C);
+    putLe32(bytes, HeaderOffset::baseAddress, 0x1000);
+    putLe32(bytes, HeaderOffset::deviceBlock, 0x103C);
     GenericBinaryFile file(bytes);
     const FileBlock header = file.fileBlock();
     EXPECT_EQ(header.deviceBlockPointer() - header.rawRecord(), 60);
@@ -67,7 +68,7 @@ TEST(StructWrapperBase, boundsOfElementsAndArrays)
 {
     // 100 bytes, base address 0x100: positions 0x100 .. 0x163 lie in the image.
     QByteArray bytes = zeros(100);
-    putLe32(bytes, tFile::offBaseAddress, 0x100);
+    putLe32(bytes, HeaderOffset::baseAddress, 0x100);
     GenericBinaryFile file(bytes);
     const FileBlock h = file.fileBlock();
     const QString outOfBounds = QStringLiteral("pointer<unsigned short> out of bounds");
@@ -111,11 +112,11 @@ TEST(StructWrapperBase, recordMustFitWholeBeforeAnyFieldIsRead)
 {
     // The device record (12 bytes) would start at 90 of 96 bytes.
     QByteArray bytes = zeros(96);
-    putLe32(bytes, tFile::offDeviceBlock, 90);
+    putLe32(bytes, HeaderOffset::deviceBlock, 90);
     const TestFile file(bytes);
     EXPECT_EQ(messageOf<TreeImportFailure>([&] { file.deviceBlock(); }),
               QStringLiteral("pointer<tTestDevice> out of bounds"));
-    putLe32(bytes, tFile::offDeviceBlock, 84);
+    putLe32(bytes, HeaderOffset::deviceBlock, 84);
     const TestFile fits(bytes);
     EXPECT_EQ(messageOf<TreeImportFailure>([&] { fits.deviceBlock(); }),
               QStringLiteral("(no failure)"));
@@ -163,7 +164,7 @@ TEST(FileBlock, validatePointersWantsAllThreeBlocksInRange)
     EXPECT_EQ(messageOf<TreeImportFailure>([&] { h.validatePointers(int(file.size())); }), failure);
 
     QByteArray bytes = file.bytes();
-    putLe32(bytes, tFile::offGroupBlock, 100);
+    putLe32(bytes, HeaderOffset::groupBlock, 100);
     const GenericBinaryFile withGroup(bytes);
     EXPECT_EQ(messageOf<TreeImportFailure>(
                   [&] { withGroup.fileBlock().validatePointers(int(bytes.size())); }),
@@ -209,17 +210,119 @@ TEST(NameFromFixedBuffer, demandsTerminationInsideTheField)
     }
 }
 
+// Every field holds a value that shows its offset and byte order; the bytes are the layout
+// devices and stored images use.
 TEST(DspRecords, packedLittleEndianLayout)
 {
-    const tBiquad biquad{0x01020304, 0xC410, 0x0506, 0x0708, 0};
-    QByteArray bytes(12, '\x55');
-    biquad.store(bytes.data());
-    EXPECT_EQ(bytes.toHex(), QByteArray("0403020110c4060508070000"));
-    EXPECT_EQ(tBiquad::load(bytes.constData()), biquad);
+    const tBiquad biquad{0x01020304, 0xC410, 0x0506, 0x0708, 0x090A};
+    EXPECT_EQ(recordBytes(biquad).toHex(), QByteArray("0403020110c4060508070a09"));
+    EXPECT_EQ(readRecord<tBiquad>(recordBytes(biquad)), biquad);
 
-    const tFilter filter{0x0102, 3, 0, 1, 2, 5, 0x07};
-    QByteArray filterBytes(8, '\0');
-    filter.store(filterBytes.data());
-    EXPECT_EQ(filterBytes.toHex(), QByteArray("0201030001020507"));
-    EXPECT_EQ(tFilter::load(filterBytes.constData()), filter);
+    const tFilter filter{0x0102, 3, 4, 1, 2, 5, 0x07};
+    EXPECT_EQ(recordBytes(filter).toHex(), QByteArray("0201030401020507"));
+    EXPECT_EQ(readRecord<tFilter>(recordBytes(filter)), filter);
+
+    const tLimiter limiter{0x0102, 0x0304, 0x0506, 0xD8, 0x07};
+    EXPECT_EQ(recordBytes(limiter).toHex(), QByteArray("020104030605d807"));
+    EXPECT_EQ(readRecord<tLimiter>(recordBytes(limiter)), limiter);
+
+    const tCompressor compressor{0x0102, 0x0304, 5, 0x03, 6};
+    EXPECT_EQ(recordBytes(compressor).toHex(), QByteArray("02010403050306"));
+    EXPECT_EQ(readRecord<tCompressor>(recordBytes(compressor)), compressor);
+
+    const tBandLimiter band{0x01020304, 0x0506, 0x0708, 0x090A, 0xC8, 0x0B};
+    EXPECT_EQ(recordBytes(band).toHex(), QByteArray("04030201060508070a09c80b"));
+    EXPECT_EQ(readRecord<tBandLimiter>(recordBytes(band)), band);
+}
+
+TEST(DspRecords, bandLimiterViewWritesOnlyItsField)
+{
+    QByteArray bytes = zeros(60 + 12 + 2 * 12);
+    putLe32(bytes, HeaderOffset::baseAddress, 0);
+    GenericBinaryFile file(bytes);
+    char *start = file.fileBlock().rawRecord();
+    BandLimiterBlock block(start + 60, file.fileBlock().pointerCorrection());
+    block.init(72);
+    block.setTimeconstant(0x0102);
+    block.setLimiterType(LimiterType::Peak);
+    block.setFlags(block.flags() | LimiterFlags::Valid);
+    block.setGroupNo(9);
+    block.setBiquad(1, tBiquad{1, 0xC000, 2, 3, 0});
+    const QByteArray image = file.bytes();
+    EXPECT_EQ(image.mid(60, 12).toHex(),
+              QByteArray("48000000"
+                         "0201"
+                         "0000"
+                         "0000"
+                         "c0"
+                         "09"));
+    EXPECT_EQ(image.mid(84, 12).toHex(),
+              QByteArray("01000000"
+                         "00c0"
+                         "0200"
+                         "0300"
+                         "0000"));
+    EXPECT_EQ(block.limiterType(), LimiterType::Peak);
+    EXPECT_EQ(block.biquad(1).frequency, 3);
+    EXPECT_EQ(messageOf<TreeImportFailure>([&] { block.biquad(2); }),
+              QStringLiteral("pointer<Lzk::tBiquad> out of bounds"));
+}
+
+TEST(FileBlock, headerLayout)
+{
+    tFile header;
+    header.baseAddress = 0x01020304;
+    header.size = 0x05060708;
+    header.fileVersion = 0x090A0B0C;
+    header.firmwareVersion = 0x0D0E0F10;
+    header.nameBlock = 0x11121314;
+    header.groupBlock = 0x15161718;
+    header.deviceBlock = 0x191A1B1C;
+    header.presetTypeId = 6500;
+    header.reserved1[0] = 0xAA;
+    header.reserved1[11] = 0xBB;
+    header.partialCrc = 0x1D1E;
+    header.reserved2 = 0xCC;
+    header.basePresetIdx = 0x1F;
+    header.reservedCount = 0x2021;
+    header.flags = 0x8000;
+    header.nBiquadsInput = 0x31;
+    header.nBiquadsOutput = 0x32;
+    header.nLimiterInput = 0x33;
+    header.nLimiterOutput = 0x34;
+    header.nInputs = 0x35;
+    header.nOutputs = 0x36;
+    header.nUnits = 0x37;
+    header.nHardwareoutputs = 0x38;
+    const QByteArray bytes = recordBytes(header);
+    EXPECT_EQ(bytes.toHex(),
+              QByteArray("04030201"
+                         "08070605"
+                         "0c0b0a09"
+                         "100f0e0d"
+                         "14131211"
+                         "18171615"
+                         "1c1b1a19"
+                         "64190000"
+                         "aa00000000000000000000bb"
+                         "1e1d"
+                         "cc"
+                         "1f"
+                         "2120"
+                         "0080"
+                         "3132333435363738"));
+    EXPECT_EQ(readRecord<tFile>(bytes), header);
+
+    // The view's setters keep every byte they do not own.
+    QByteArray image = bytes + zeros(8);
+    putLe32(image, HeaderOffset::baseAddress, 0);
+    GenericBinaryFile file(image);
+    FileBlock view = file.fileBlock();
+    view.setPresetTypeId(PresetTypeId{4001});
+    view.setFileValid();
+    view.setNUnits(2);
+    QByteArray expected = image;
+    putLe32(expected, HeaderOffset::presetTypeId, 4001);
+    expected[58] = 2;
+    EXPECT_EQ(file.bytes().toHex(), expected.toHex());
 }

@@ -29,7 +29,7 @@ QList<double> gainsOf(const DPreset &preset)
 QByteArray headerWithType(int presetTypeId)
 {
     QByteArray image(60, '\0');
-    storeLe<qint32>(image.data() + tFile::offPresetTypeId, presetTypeId);
+    storeLe<qint32>(image.data() + HeaderOffset::presetTypeId, presetTypeId);
     return image;
 }
 
@@ -56,7 +56,7 @@ TEST_F(BinaryConverterTest, roundTripKeepsValuesAndMarksImage)
     EXPECT_EQ(h.flags(), tFile::FileValidFlag);
     // The CRC covers the image with its own field still zero.
     QByteArray zeroed = image;
-    storeLe<quint16>(zeroed.data() + tFile::offPartialCrc, 0);
+    storeLe<quint16>(zeroed.data() + HeaderOffset::partialCrc, 0);
     EXPECT_EQ(h.partialCrc(), crc16CcittFalse(zeroed));
     // Gains in device integers: dB x 10 + 800.
     EXPECT_EQ(loadLe<quint16>(image.constData() + 96), 740);
@@ -73,7 +73,7 @@ TEST(BinaryConverter, emptyCrcRangeStoresCrcOfNothing)
     TestMapperFactory factory(false);
     const BinaryConverter converter(&factory);
     const QByteArray image = converter.convertPresetToBinary(*factory.makePreset({1.0}));
-    EXPECT_EQ(loadLe<quint16>(image.constData() + tFile::offPartialCrc), 0xFFFF);
+    EXPECT_EQ(loadLe<quint16>(image.constData() + HeaderOffset::partialCrc), 0xFFFF);
 }
 
 TEST_F(BinaryConverterTest, presetTypesWithoutMapper)
@@ -141,8 +141,6 @@ TEST_F(BinaryConverterTest, treeErrorsWhileReadingBecomeBuildFailure)
         quint32 value;
     };
     const Case cases[] = {
-        {"gain above the item's range", 96, 2, 800 + 130},
-        {"gain below the item's range", 98, 2, 100},
         {"more outputs than the type allows", 68, 1, 5},
         {"no outputs though one is required", 68, 1, 0},
     };
@@ -160,6 +158,15 @@ TEST_F(BinaryConverterTest, treeErrorsWhileReadingBecomeBuildFailure)
         EXPECT_TRUE(capture.warnings().last().startsWith(QStringLiteral("Failed to read binary:")))
             << capture.warnings().last().toStdString();
     }
+}
+
+TEST_F(BinaryConverterTest, storedNumbersOutsideTheItemRangeAreKept)
+{
+    QByteArray image = converter.convertPresetToBinary(*factory.makePreset({0.0, 0.0}));
+    storeLe<quint16>(image.data() + 96, 800 + 130);
+    storeLe<quint16>(image.data() + 98, 100);
+    const std::unique_ptr<DPreset> preset = converter.buildPresetFromBinary(image);
+    EXPECT_EQ(gainsOf(*preset), (QList<double>{13.0, -70.0}));
 }
 
 TEST_F(BinaryConverterTest, writerRefusesValueThatDoesNotFitItsField)
@@ -195,12 +202,12 @@ TEST_F(BinaryConverterTest, hostileImagesEndInImportFailure)
     // Positions whose block would start before the image, run past its end or lie far away;
     // base addresses that move every position before the image.
     const Case cases[] = {
-        {tFile::offBaseAddress, 0x1000},
-        {tFile::offBaseAddress, 0xFFFFFFFF},
-        {tFile::offDeviceBlock, size - 11},
-        {tFile::offDeviceBlock, size},
-        {tFile::offDeviceBlock, 0x7FFFFFFF},
-        {tFile::offDeviceBlock, 0xFFFFFFFF},
+        {HeaderOffset::baseAddress, 0x1000},
+        {HeaderOffset::baseAddress, 0xFFFFFFFF},
+        {HeaderOffset::deviceBlock, size - 11},
+        {HeaderOffset::deviceBlock, size},
+        {HeaderOffset::deviceBlock, 0x7FFFFFFF},
+        {HeaderOffset::deviceBlock, 0xFFFFFFFF},
         {60 + tTestDevice::offName, size - 23},
         {60 + tTestDevice::offName, 0x80000000},
         {60 + tTestDevice::offName, 0xFFFFFFFF},

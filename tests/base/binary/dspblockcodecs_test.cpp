@@ -2,12 +2,12 @@
 #include <base/binary/binarymapperbase.h>
 #include <base/binary/dspblockcodecs.h>
 #include <base/binary/genericbinaryfile.h>
-#include <base/core/treeitemerror.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presetdescription.h>
 #include <base/presettree/routingmatrix.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ std::unique_ptr<PresetDescription> makeBlockDescription()
     number("quality", QMetaType::Double, 400, 0, 0.1, 20, 1.0);
     number("order", QMetaType::Int, 1, 0, 1, 12, 2);
     number("timeconstant", QMetaType::Int, 1, 0, 1, 10000, 100);
-    number("attack-rate", QMetaType::Int, 1, 0, 1, 10000, 5);
+    number("attack-rate", QMetaType::Int, 1, 0, 1, 100000, 5);
     number("release-rate", QMetaType::Double, 100, 0, 0.1, 100, 1.0);
     number("powerthreshold", QMetaType::Int, 1, 0, 1, 20000, 100);
     number("attack", QMetaType::Int, 1, 0, 0, 1000, 10);
@@ -180,8 +180,7 @@ TEST_F(DspBlockCodecs, eqReaderRefusesBadRecords)
         {"no valid marker", {560, 0x4000, 740, 2000, 0}, "EQ is not marked valid"},
         {"no EQ marker", {560, 0x8000, 740, 2000, 0}, "EQ is not marked as an EQ"},
         {"EQ type outside the list", {560, 0xCB00, 740, 2000, 0}, nullptr},
-        {"frequency below the range", {560, 0xC400, 740, 2, 0}, nullptr},
-        {"quality past 31 bits", {0x80000000u, 0xC400, 740, 2000, 0}, nullptr},
+        {"quality past what an int holds", {0x80000000u, 0xC400, 740, 2000, 0}, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,7 +205,24 @@ TEST_F(DspBlockCodecs, eqWriterSkipsUnknownChildrenWithOneWarning)
     EXPECT_EQ(record.flags & 0xC000, 0xC000);
 }
 
-TEST_F(DspBlockCodecs, writersRefuseValuesThatDoNotFitTheirFields)
+// A stored number outside its item's range is no broken image: it is kept, so that the repair
+// and the error reports can see it.
+TEST_F(DspBlockCodecs, readersKeepStoredNumbersOutsideTheItemRange)
+{
+    TreeItem &eq = block("eq");
+    Bin::readEQ(eq, tBiquad{560, 0xC400, 800 + 500, 2, 0});
+    EXPECT_EQ(value(eq, "frequency").toDouble(), 1.0);
+    EXPECT_EQ(value(eq, "gain").toDouble(), 50.0);
+    EXPECT_FALSE(eq.child(u"frequency", 0)->hasLegalValue());
+
+    TreeItem &limiter = block("rmslimiter");
+    Bin::readLimiter(limiter, tLimiter{0, 100, 0, quint8(LimiterFlags::Valid | 0x60), 0});
+    EXPECT_EQ(value(limiter, "timeconstant").toInt(), 0);
+    EXPECT_EQ(value(limiter, "powerthreshold").toInt(), 0);
+    EXPECT_EQ(value(limiter, "release-rate").toDouble(), 1.0);
+}
+
+TEST_F(DspBlockCodecs, writersRefuseValuesTheItemForbidsAndThatDoNotFit)
 {
     // Past the description's checks, as an unchecked tree could hold them.
     TreeItem &eq = block("eq");
@@ -223,6 +239,35 @@ TEST_F(DspBlockCodecs, writersRefuseValuesThatDoNotFitTheirFields)
     tFilter record;
     EXPECT_EQ(messageOf<TreeExportFailure>([&] { Bin::writeFilter(filter, record); }),
               QStringLiteral("Value 300 of \"order\" does not fit into 8 bits"));
+}
+
+// "attack-rate" allows up to 100000 but lies in 16 bits: a preset the editor accepts must
+// still export.
+TEST_F(DspBlockCodecs, writersClampValuesTheItemAllowsToTheirField)
+{
+    TreeItem &peak = block("peaklimiter");
+    set(peak, "attack-rate", 70000);
+    tLimiter limiter;
+    {
+        const ZkTest::LogCapture capture;
+        Bin::writeLimiter(peak, limiter);
+        EXPECT_EQ(capture.warnings(),
+                  QStringList{QStringLiteral("Value 70000 of \"attack-rate\" at "
+                                             "/device[0]/peaklimiter[0]/attack-rate[0] clamped "
+                                             "to 65535 to fit into 16 bits")});
+    }
+    EXPECT_EQ(limiter.timeconstant, 65535);
+    EXPECT_EQ(limiter.releaseRate, 100);
+
+    TreeItem &band = block("band-peaklimiter");
+    set(band, "attack-rate", 100000);
+    GenericBinaryFile file(QByteArray(60 + 12, '\0'));
+    BandLimiterBlock bandBlock(file.fileBlock().rawRecord() + 60,
+                               file.fileBlock().pointerCorrection());
+    const ZkTest::LogCapture capture;
+    Bin::writeBandLimiter(band, bandBlock);
+    EXPECT_EQ(bandBlock.timeconstant(), 65535);
+    EXPECT_EQ(capture.warnings().size(), 1);
 }
 
 TEST_F(DspBlockCodecs, filterRoundTripAndBiquadCount)
@@ -252,7 +297,13 @@ TEST_F(DspBlockCodecs, filterRoundTripAndBiquadCount)
     EXPECT_EQ(Bin::countFilterBiquads(*preset.deviceItem()), 4);
     EXPECT_EQ(Bin::countFilterBiquads(block("eq")), 0);
 
-    record.maxOrder = 5; // past the value list
+    // An index past a value list goes to the tree, which marks the value illegal; an index
+    // past an enumeration the tree refuses.
+    record.maxOrder = 5;
+    Bin::readFilter(second, record);
+    EXPECT_FALSE(second.child(u"max-order", 0)->hasLegalValue());
+    EXPECT_EQ(value(second, "order").toInt(), 5);
+    record.characteristic = 4;
     EXPECT_THROW(Bin::readFilter(second, record), TreeItemError);
 }
 

@@ -16,10 +16,29 @@
 struct tTestDevice
 {
     static constexpr qsizetype byteSize = 12;
+    // Byte offsets, for tests that plant hostile values.
     static constexpr int offName = 0;
     static constexpr int offOutputs = 4;
-    static constexpr int offNOutputs = 8;
+
+    quint32 namePosition = 0;
+    quint32 outputsPosition = 0;
+    quint8 nOutputs = 0;
+    std::array<quint8, 3> reserved{};
+
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.namePosition, r.outputsPosition, r.nOutputs, r.reserved);
+    }
 };
+
+// Header byte offsets, written out here so that tests pin the layout independently of tFile.
+namespace HeaderOffset {
+inline constexpr int baseAddress = 0;
+inline constexpr int groupBlock = 20;
+inline constexpr int deviceBlock = 24;
+inline constexpr int presetTypeId = 28;
+inline constexpr int partialCrc = 44;
+} // namespace HeaderOffset
 
 inline constexpr Lzk::PresetTypeId testPresetTypeId{7001};
 inline constexpr int testNameSize = 24;
@@ -59,30 +78,35 @@ public:
 
     void init(const TestSchemer &schemer)
     {
-        setField(tTestDevice::offName, schemer.posNameBlock());
-        setField(tTestDevice::offOutputs, schemer.posOutputs());
+        update([&](tTestDevice &r) {
+            r.namePosition = schemer.posNameBlock();
+            r.outputsPosition = schemer.posOutputs();
+        });
     }
     void setName(const QString &name)
     {
         const QByteArray latin1 = name.toLatin1().left(testNameSize - 1);
-        char *text = arrayPointer<char>(field<quint32>(tTestDevice::offName), testNameSize);
+        char *text = arrayPointer<char>(value().namePosition, testNameSize);
         std::fill_n(text, testNameSize, '\0');
         std::copy(latin1.cbegin(), latin1.cend(), text);
     }
     QString name() const
     {
-        const char *text = arrayPointer<char>(field<quint32>(tTestDevice::offName), testNameSize);
+        const char *text = arrayPointer<char>(value().namePosition, testNameSize);
         return QString::fromLatin1(Lzk::nameFromFixedBuffer(text, testNameSize, true));
     }
-    quint8 nOutputs() const { return field<quint8>(tTestDevice::offNOutputs); }
-    void setNOutputs(quint8 n) { setField(tTestDevice::offNOutputs, n); }
+    quint8 nOutputs() const { return value().nOutputs; }
+    void setNOutputs(quint8 n)
+    {
+        update([&](tTestDevice &r) { r.nOutputs = n; });
+    }
     quint16 gain(int i) const
     {
-        return Lzk::loadLe<quint16>(pointer<quint16>(field<quint32>(tTestDevice::offOutputs), i));
+        return Lzk::loadLe<quint16>(pointer<quint16>(value().outputsPosition, i));
     }
     void setGain(int i, quint16 raw)
     {
-        Lzk::storeLe(pointer<quint16>(field<quint32>(tTestDevice::offOutputs), i), raw);
+        Lzk::storeLe(pointer<quint16>(value().outputsPosition, i), raw);
     }
 };
 

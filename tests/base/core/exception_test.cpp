@@ -1,5 +1,5 @@
 #include <base/core/exception.h>
-#include <base/core/treeitemerror.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 

@@ -112,10 +112,13 @@ TEST(DeviceData, defaultValueIsInvalidAndHarmless)
     EXPECT_FALSE(DeviceData(tDeviceData{}).componentData(1).isValid());
     EXPECT_FALSE(DeviceData(tDeviceData{}).componentData(-1).isValid());
 
-    // Raw write access makes a one-component value.
+    // Raw access on a non-const value reads zeros and never adds a record; writes go nowhere.
+    EXPECT_EQ(d.data().serial, 0);
     d.data().serial = 9;
-    EXPECT_EQ(d.componentCount(), 1);
-    EXPECT_EQ(d.serial(), 9);
+    EXPECT_EQ(d.data().serial, 0);
+    EXPECT_FALSE(d.isValid());
+    EXPECT_EQ(d.componentCount(), 0);
+    EXPECT_EQ(d.toBytes(), QByteArray());
 }
 
 TEST(DeviceData, setNameRules)

@@ -1,5 +1,5 @@
-#include <base/dsp/autoeqconfig.h>
-#include <base/dsp/targetresponse.h>
+#include <base/dsp/autoeq/autoeqconfig.h>
+#include <base/dsp/autoeq/targetresponse.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <base/dsp/biquadfilter.h>
+#include <base/dsp/filters/biquadfilter.h>
 
 #include <gtest/gtest.h>
 

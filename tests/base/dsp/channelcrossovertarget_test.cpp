@@ -1,8 +1,8 @@
 #include "dsppresetdescription.h"
 
-#include <base/core/treeitemerror.h>
-#include <base/dsp/channelcrossovertarget.h>
-#include <base/dsp/iirfilter.h>
+#include <base/dsp/filters/iirfilter.h>
+#include <base/presetdsp/channelcrossovertarget.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "testfiles.h"
 
-#include <base/dsp/cliocrpreader.h>
-#include <base/dsp/cliomlsreader.h>
-#include <base/dsp/fftbuffer.h>
+#include <base/dsp/files/cliomlsreader.h>
+#include <base/dsp/fir/cliocrpreader.h>
+#include <base/dsp/fir/fftbuffer.h>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +112,9 @@ TEST(ClioMlsReader, badFilesAreRefused)
             {"low rate, version 627",
              mlsFile(627, 16, 22050).bytes(),
              "Failed to read CLIO MLS header: 22050 is not a valid sampling rate"},
+            {"rate beyond 32-bit int, version 627",
+             mlsFile(627, 16, 4'000'000'000u).bytes(),
+             "Failed to read CLIO MLS header: 4000000000 is not a valid sampling rate"},
             {"newer version",
              mlsFile(628, 16384, 48000).bytes(),
              "Unsupported file version. RelBackComp= 628"},
@@ -181,6 +184,9 @@ TEST(ClioCrpReader, badFilesAreRefused)
             {"low rate",
              crpFile(64, 8000, 0, 0, 64, samples).bytes(),
              "Failed to read CLIO CRP header: 8000 is not a valid sampling rate"},
+            {"rate beyond 32-bit int",
+             crpFile(64, 2'147'483'648u, 0, 0, 64, samples).bytes(),
+             "Failed to read CLIO CRP header: 2147483648 is not a valid sampling rate"},
             {"size 48",
              crpFile(48, 48000, 0, 0, 48, samples).bytes(),
              "Failed to import CLIO CRP: chirpSize of 48 is not supported - must be a multiple of "

@@ -1,8 +1,8 @@
 #include "dsppresetdescription.h"
 
-#include <base/core/treeitemerror.h>
-#include <base/dsp/crossoverconfigitem.h>
-#include <base/dsp/windowfunctions.h>
+#include <base/dsp/filters/windowfunctions.h>
+#include <base/presetdsp/crossoverconfigitem.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +114,8 @@ TEST(CrossoverConfigItem, crossoverSettingsOutOfRangeFail)
         {"ir-windowing", 0, -1},
         {"equalize-measurement", 0, 3},
         {"window-type", 1, 2},
+        // Read as unsigned, -1 would ask for a window of four thousand million floats.
+        {"taps", 0, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tag);

@@ -1,12 +1,12 @@
 #include "designtesthelpers.h"
 
-#include <base/dsp/crossoverconfig.h>
-#include <base/dsp/crossovertarget.h>
-#include <base/dsp/filter.h>
-#include <base/dsp/firfilter.h>
-#include <base/dsp/iirfilter.h>
-#include <base/dsp/samplingmetadata.h>
-#include <base/dsp/windowfunctions.h>
+#include <base/dsp/crossover/crossoverconfig.h>
+#include <base/dsp/crossover/crossovertarget.h>
+#include <base/dsp/filters/filter.h>
+#include <base/dsp/filters/iirfilter.h>
+#include <base/dsp/filters/samplingmetadata.h>
+#include <base/dsp/filters/windowfunctions.h>
+#include <base/dsp/fir/firfilter.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "dsppresetdescription.h"
 
-#include <base/core/treeitemerror.h>
-#include <base/dsp/curveutils.h>
+#include <base/presetdsp/curveutils.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <base/dsp/samplingmetadata.h>
+#include <base/dsp/filters/samplingmetadata.h>
 
 #include <cmath>
 #include <complex>

@@ -1,7 +1,7 @@
-#include <base/dsp/fastfirfactory.h>
-#include <base/dsp/fftbuffer.h>
-#include <base/dsp/firfilter.h>
-#include <base/dsp/samplingmetadata.h>
+#include <base/dsp/filters/samplingmetadata.h>
+#include <base/dsp/fir/fastfirfactory.h>
+#include <base/dsp/fir/fftbuffer.h>
+#include <base/dsp/fir/firfilter.h>
 
 #include <gtest/gtest.h>
 

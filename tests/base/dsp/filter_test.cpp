@@ -1,5 +1,5 @@
-#include <base/dsp/affinetransformation.h>
-#include <base/dsp/filter.h>
+#include <base/dsp/filters/affinetransformation.h>
+#include <base/dsp/filters/filter.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,28 @@ TEST(SamplingMetaData, offsetAppearsInTextOnlyAboveFiveMicroseconds)
     EXPECT_EQ(SamplingMetaData(48000.0, 8193, 0.004).toString(), "SamplingMetaData(f=48000, n=8193)");
     EXPECT_EQ(SamplingMetaData(48000.0, 8193, 0.006).toString(),
               "SamplingMetaData(f=48000, n=8193, offset_ms=0.006)");
+}
+
+// Error messages print the grids of broken files; a rate outside int must print as itself.
+TEST(SamplingMetaData, textOfRatesOutsideTheIntRange)
+{
+    struct Case
+    {
+        double f;
+        const char *text;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "SamplingMetaData(f=nan, n=5)"},
+        {std::numeric_limits<double>::infinity(), "SamplingMetaData(f=inf, n=5)"},
+        {-std::numeric_limits<double>::infinity(), "SamplingMetaData(f=-inf, n=5)"},
+        {1e12, "SamplingMetaData(f=1e+12, n=5)"},
+        {-1.0, "SamplingMetaData(f=-1, n=5)"},
+        {44100.0, "SamplingMetaData(f=44100, n=5)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SamplingMetaData(c.f, 5, 0.0).toString(), c.text);
+    }
 }
 
 TEST(SamplingMetaData, removeThenApplyOffsetRestoresValues)

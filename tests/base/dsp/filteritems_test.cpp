@@ -1,7 +1,7 @@
-#include <base/core/treeitemerror.h>
-#include <base/dsp/filteritems.h>
+#include <base/presetdsp/filteritems.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 

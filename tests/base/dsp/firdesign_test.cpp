@@ -1,13 +1,13 @@
 #include "designtesthelpers.h"
 
-#include <base/dsp/autoeqconfig.h>
-#include <base/dsp/fastfirfactory.h>
-#include <base/dsp/filter.h>
-#include <base/dsp/firfilter.h>
-#include <base/dsp/iirfilter.h>
-#include <base/dsp/samplingmetadata.h>
-#include <base/dsp/spkreader.h>
-#include <base/dsp/windowfunctions.h>
+#include <base/dsp/autoeq/autoeqconfig.h>
+#include <base/dsp/files/spkreader.h>
+#include <base/dsp/filters/filter.h>
+#include <base/dsp/filters/iirfilter.h>
+#include <base/dsp/filters/samplingmetadata.h>
+#include <base/dsp/filters/windowfunctions.h>
+#include <base/dsp/fir/fastfirfactory.h>
+#include <base/dsp/fir/firfilter.h>
 
 #include <gtest/gtest.h>
 

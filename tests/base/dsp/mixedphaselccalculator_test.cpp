@@ -1,4 +1,4 @@
-#include <base/dsp/mixedphaselccalculator.h>
+#include <base/dsp/crossover/mixedphaselccalculator.h>
 
 #include <gtest/gtest.h>
 

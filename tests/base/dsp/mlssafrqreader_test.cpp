@@ -1,6 +1,6 @@
 #include "testfiles.h"
 
-#include <base/dsp/mlssafrqreader.h>
+#include <base/dsp/files/mlssafrqreader.h>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +75,9 @@ TEST(MlssaFrqReader, badFilesAreRefused)
              "Failed to read MLSSA FRQ header."},
             {"NaN step",
              frqHeader(nan, 17).resize(12 + 8 * 17).bytes(),
+             "Failed to read MLSSA FRQ header."},
+            {"step times count beyond float",
+             frqHeader(3e38f, 17).resize(12 + 8 * 17).bytes(),
              "Failed to read MLSSA FRQ header."},
             {"no points", frqHeader(0.1f, 0).bytes(), "Failed to read MLSSA FRQ header."},
             {"negative count", frqHeader(0.1f, -5).bytes(), "Failed to read MLSSA FRQ header."},

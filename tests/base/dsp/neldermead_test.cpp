@@ -1,4 +1,4 @@
-#include <base/dsp/neldermead.h>
+#include <base/dsp/optim/neldermead.h>
 
 #include <gtest/gtest.h>
 

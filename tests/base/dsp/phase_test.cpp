@@ -1,8 +1,8 @@
-#include <base/dsp/fftbuffer.h>
-#include <base/dsp/firability.h>
-#include <base/dsp/phase.h>
-#include <base/dsp/resample.h>
-#include <base/dsp/samplingmetadata.h>
+#include <base/dsp/filters/samplingmetadata.h>
+#include <base/dsp/fir/fftbuffer.h>
+#include <base/dsp/fir/firability.h>
+#include <base/dsp/fir/phase.h>
+#include <base/dsp/fir/resample.h>
 
 #include <gtest/gtest.h>
 

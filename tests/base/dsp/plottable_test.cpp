@@ -1,4 +1,4 @@
-#include <base/dsp/plottable.h>
+#include <base/dsp/filters/plottable.h>
 
 #include <gtest/gtest.h>
 

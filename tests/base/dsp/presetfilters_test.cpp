@@ -1,7 +1,8 @@
 #include "dsppresetdescription.h"
 
-#include <base/core/treeitemerror.h>
-#include <base/dsp/presetfilters.h>
+#include <base/presetdsp/presetfilters.h>
+#include <base/presettree/treeitemerror.h>
+
 #include <tests/testdata.h>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include <base/dsp/impulsemeasures.h>
-#include <base/dsp/spectrumutils.h>
+#include <base/dsp/filters/impulsemeasures.h>
+#include <base/dsp/filters/spectrumutils.h>
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,14 @@
 #include "testfiles.h"
 
-#include <base/dsp/spkreader.h>
-#include <base/dsp/spkwriter.h>
+#include <base/dsp/files/spkreader.h>
+#include <base/dsp/files/spkwriter.h>
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <tests/support/exceptionmessage.h>
 
@@ -29,9 +30,10 @@ bool sameBits(const std::vector<std::complex<float>> &a, const std::vector<std::
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
 }
 
-std::string headerWithPointCount(std::int32_t n, std::size_t size = 256)
+std::string
+headerWithPointCount(std::int32_t n, std::size_t size = 256, double sampleRateHz = 48000.0)
 {
-    return FileBytes(size).put(0, n).put(4, 48000.0).put<std::uint8_t>(14, 1).bytes();
+    return FileBytes(size).put(0, n).put(4, sampleRateHz).put<std::uint8_t>(14, 1).bytes();
 }
 
 std::unique_ptr<std::istream> streamOf(const std::string &bytes)
@@ -180,6 +182,19 @@ TEST(SpkFile, badHeadersAreRefused)
         {"14 bytes", headerWithPointCount(4, 14), false, "Could not read spk header."},
         {"n above limit", headerWithPointCount(10'000'001), false, "Could not read spk header."},
         {"negative n", headerWithPointCount(-8193), false, "Could not read spk header."},
+        {"NaN rate",
+         headerWithPointCount(4, 256, std::numeric_limits<double>::quiet_NaN()),
+         false,
+         "Could not read spk header."},
+        {"infinite rate",
+         headerWithPointCount(4, 256, std::numeric_limits<double>::infinity()),
+         false,
+         "Could not read spk header."},
+        {"zero rate", headerWithPointCount(4, 256, 0.0), false, "Could not read spk header."},
+        {"negative rate",
+         headerWithPointCount(4, 256, -48000.0),
+         false,
+         "Could not read spk header."},
         {"n at limit, no data", headerWithPointCount(10'000'000), true, "Could not read channel."},
         {"channel one byte short",
          oneChannel.substr(0, oneChannel.size() - 1),

@@ -1,4 +1,4 @@
-#include <base/dsp/windowfunctions.h>
+#include <base/dsp/filters/windowfunctions.h>
 
 #include <gtest/gtest.h>
 

@@ -47,6 +47,22 @@ TEST(CsvCurveWriter, emptyAxisOrNoCurves)
     EXPECT_EQ(written(CsvCurveWriter({1.0, 2.0})), "f [Hz]\n1.00\n2.00\n");
 }
 
+TEST(CsvCurveWriter, refusesACurveShorterThanTheAxisBeforeWriting)
+{
+    CsvCurveWriter writer({20.0, 40.0, 80.0});
+    writer.addCurve("L", {1.0, 2.0, 3.0});
+    writer.addCurve("R", {1.0});
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        writer.write(&buffer);
+        ADD_FAILURE() << "no error";
+    } catch (const CurveTooShortError &e) {
+        EXPECT_EQ(e.message(), "Curve \"R\" has 1 values for 3 frequencies");
+    }
+    EXPECT_TRUE(buffer.data().isEmpty());
+}
+
 TEST(CsvPresetInfoListWriter, firstComponentWithBankAndIndex)
 {
     PresetInfoList list;

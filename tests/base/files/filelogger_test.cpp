@@ -1,3 +1,4 @@
+#include <base/core/logging.h>
 #include <base/files/filelogger.h>
 #include <base/files/fileutils.h>
 
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -107,6 +110,23 @@ TEST_F(FileLoggerTest, lineLayoutPerLevel)
         EXPECT_TRUE(layout.match(lines.at(i)).hasMatch()) << lines.at(i).toStdString();
     }
     EXPECT_EQ(FileLogger::instance()->fileName(), logPath("session.log"));
+}
+
+// The project's categories keep the console at warnings; the file gets their debug lines.
+TEST_F(FileLoggerTest, debugAndInfoOfProjectCategoriesReachTheFile)
+{
+    FileLogger::instance()->initSessionBased();
+    {
+        const HandlerGuard guard(Lzk::log2File);
+        qCDebug(lcFiles) << "files debug";
+        qCInfo(lcPresetTree) << "tree info";
+        qCWarning(lcDsp) << "dsp warning";
+    }
+    const QStringList lines = linesOf(logPath("session.log"));
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.at(0).endsWith("[Debug]     files debug"));
+    EXPECT_TRUE(lines.at(1).endsWith("[Info]      tree info"));
+    EXPECT_TRUE(lines.at(2).endsWith("[Warning]   dsp warning"));
 }
 
 TEST_F(FileLoggerTest, messagesOfOtherThreadsCarryTheirThread)
@@ -285,21 +305,28 @@ TEST_F(FileLoggerTest, fatalMessageIsWrittenBeforeTheAbort)
     EXPECT_EQ(lines.first().mid(12), "  [Fatal]     last words");
 }
 
-// The logger's first use creates its folder; when that fails inside the handler, the fatal
-// message must still reach the console rather than hang on the half-made logger.
-TEST(FileLoggerDeathTest, logFolderThatCannotBeMadeIsReportedOnTheConsole)
+// The logger's first use creates its folder. A logger never ends the program: when that
+// fails, messages are dropped after one warning on the console.
+TEST(FileLoggerDeathTest, logFolderThatCannotBeMadeDropsMessagesWithOneWarning)
 {
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process without a logger
     const QTemporaryDir tmp;
     touch(tmp.filePath("file"));
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
             Lzk::setAppDataDir(tmp.filePath("file"));
             qInstallMessageHandler(Lzk::log2File);
+            std::fprintf(stderr, "start\n");
             qWarning("first message");
+            FileLogger::instance()->initCircular();
+            qWarning("second message");
+            std::fprintf(stderr, "still running\n");
+            std::exit(0);
         },
-        "Failed to create AppData sub dir");
+        testing::ExitedWithCode(0),
+        "start\nLog folder [^\n]*/file/logs cannot be created; log messages are dropped\n"
+        "still running");
     GTEST_FLAG_SET(death_test_style, style);
 }
 

@@ -23,7 +23,8 @@ protected:
     {
         ASSERT_TRUE(m_tmp.isValid());
         ASSERT_TRUE(QDir(m_tmp.path()).mkdir(QStringLiteral("fw")));
-        QLoggingCategory::setFilterRules(QStringLiteral("zk.base.firmware.debug=true"));
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("zk.base.firmware.debug=true\nzk.domain.firmware.debug=true"));
     }
     void TearDown() override { QLoggingCategory::setFilterRules(QString()); }
 
@@ -46,7 +47,10 @@ protected:
     {
         QStringList texts;
         for (const ZkTest::LogCapture::Message &m : capture.messages()) {
-            if (m.type == type && m.category == QLatin1String("zk.base.firmware"))
+            // The base index and the domain's index log under their own layer's category.
+            if (m.type == type
+                && (m.category == QLatin1String("zk.base.firmware")
+                    || m.category == QLatin1String("zk.domain.firmware")))
                 texts.append(m.text);
         }
         return texts;

@@ -1,12 +1,12 @@
 #include "testpresetdescription.h"
 
 #include <base/config/modelconfigrepo.h>
-#include <base/core/treeitemerror.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presetcontext.h>
 #include <base/presettree/routingmatrix.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +223,11 @@ TEST_F(DPresetTest, cleanWritesClampCutAndQuantise)
         {"/device/output[0]/gain", std::nan(""), true, -40.0},
         {"/device/name", QString(30, u'n'), true, QString(22, u'n')},
         {"/device/name", QStringLiteral("A\u0007B"), true, QStringLiteral("A?B")},
+        // The limit falls inside a surrogate pair: the whole character goes.
+        {"/device/name",
+         QString(21, u'n') + QStringLiteral("\U0001F600x"),
+         true,
+         QString(21, u'n')},
         {"/device/output[0]/filtertype", 1, true, 1},
         {"/device/output[0]/filtertype", QStringLiteral("0"), true, 0},
     };

@@ -398,6 +398,27 @@ TEST_F(DefinitionReader, reportsBrokenDefinitions)
          concrete("<family><parent>ghost</parent><child><xml-tag>device</xml-tag></child>"
                   "</family>"),
          "PresetDescriptionError in d: Can't add <child> device to <parent> ghost."},
+        // Presets build required children recursively: a cycle never ends, and huge
+        // minimum counts ask for more memory than any machine has.
+        {"required children form a cycle",
+         concrete("<family><parent>device</parent><child><xml-tag>output</xml-tag></child>"
+                  "</family><family><parent>output</parent><child><xml-tag>device</xml-tag>"
+                  "</child></family>"),
+         "PresetDescriptionError in d: Item device contains itself through its required "
+         "children"},
+        {"absurd minimum count",
+         concrete("<family><parent>device</parent><child><xml-tag>output</xml-tag>"
+                  "<min-elements>2000000000</min-elements><max-elements>2000000000</max-elements>"
+                  "</child></family>"),
+         "PresetDescriptionError in d: Item device needs more than 100000 items by default"},
+        {"minimum counts that multiply",
+         concrete("<family><parent>configuration</parent><child><xml-tag>device</xml-tag>"
+                  "<min-elements>1000</min-elements><max-elements>1000</max-elements></child>"
+                  "</family><family><parent>device</parent><child><xml-tag>output</xml-tag>"
+                  "<min-elements>1000</min-elements><max-elements>1000</max-elements></child>"
+                  "</family>"),
+         "PresetDescriptionError in d: Item configuration needs more than 100000 items by "
+         "default"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

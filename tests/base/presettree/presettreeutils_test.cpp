@@ -1,10 +1,11 @@
 #include "shippeddescription.h"
 
-#include <base/core/treeitemerror.h>
+#include <base/presetdsp/filteritems.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presettreeutils.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,30 @@ TEST_F(PresetTreeUtils, subtreeComparisonFilterRepairAndPrint)
     EXPECT_EQ(printTreeContent(output(0)->child(u"band-rmslimiter", 0)->child(u"eq", 0)),
               "eq(eqtype: 4, frequency: 1000, gain: 0, quality: 0.7, active: false, "
               "is-special: false)");
+}
+
+// An index outside a value list cannot be cleaned; it stays, and the walk goes on.
+TEST(PresetTreeUtilsRepair, unrepairableValueStaysAndLaterItemsAreRepaired)
+{
+    TreeItemDescription channel("Channel", "channel", QMetaType::Void);
+    TreeItemDescription rate("Rate", "samplerate", QMetaType::Int);
+    rate.setValueList({"44100", "48000"}, {});
+    TreeItemDescription gain("Gain", "gain", QMetaType::Double);
+    gain.setTransformFactor(10);
+    gain.setMinimum(-40);
+    gain.setMaximum(12);
+    channel.addChildItem(&rate, 1, 1);
+    channel.addChildItem(&gain, 1, 1);
+    TreeItem root(&channel, true, nullptr);
+    TreeItem *rateItem = root.child(u"samplerate", 0);
+    TreeItem *gainItem = root.child(u"gain", 0);
+    ASSERT_TRUE(rateItem->setDataFromBinaryImported(5));
+    gainItem->setData(35.0);
+    ASSERT_FALSE(gainItem->hasLegalValue());
+
+    EXPECT_NO_THROW(repairRangeViolations(&root));
+    EXPECT_FALSE(rateItem->value().isValid());
+    EXPECT_EQ(gainItem->value(), QVariant(12.0));
 }
 
 TEST(PresetTreeUtilsRounding, roundsToTheDeviceGrid)

@@ -186,6 +186,19 @@ TEST_F(PresetXml, roundTripKeepsValuesOfEveryType)
     EXPECT_FALSE(copy.routingMatrix()->onOffState(0, 0));
 }
 
+// XML parsers turn a bare carriage return into a line feed.
+TEST_F(PresetXml, carriageReturnsInTextsSurvive)
+{
+    DPreset preset(m_description.get());
+    preset.setPresetTypeId(PresetTypeId{1});
+    preset.setNChildren({"device"}, "input", 1);
+    const QString text = QStringLiteral("one\rtwo\r\nthree");
+    preset.writeValue(inputItem("label"), text, false);
+    DPreset copy(m_description.get());
+    ASSERT_TRUE(readInto(copy, PresetXmlWriter::presetToXml(&preset)));
+    EXPECT_EQ(copy.readValue(inputItem("label")).toString(), text);
+}
+
 TEST_F(PresetXml, valueTextsOfTheWriter)
 {
     DPreset preset(m_description.get());
@@ -294,6 +307,9 @@ TEST_F(PresetXml, failedReadsLeaveThePresetUnchanged)
          "<configuration><device/><device/></configuration>",
          "There seems to be more than one device defined in the file. Cannot parse."},
         {"unknown top element", "<configuration><devices/></configuration>", nullptr},
+        {"other item at the top",
+         "<configuration preset-type-id=\"1\"><output><gain>3</gain></output></configuration>",
+         nullptr},
         {"no opening element", "<preset><device/></preset>", nullptr},
         {"empty", "", nullptr},
         {"not XML", "\x01\x02 binary", nullptr},
@@ -320,12 +336,16 @@ TEST_F(PresetXml, routingConnectionsThatDoNotFitAreSkipped)
             <routing-active>1</routing-active></routing-connection>
         <routing-connection><routing-gain>-3</routing-gain></routing-connection>
         <routing-connection/>
+        <routing-connection><routing-input>-2147483648</routing-input>
+            <routing-output>1</routing-output><routing-active>1</routing-active></routing-connection>
+        <routing-connection><routing-input>1</routing-input>
+            <routing-output>-2147483648</routing-output></routing-connection>
         <routing-connection><routing-input>1</routing-input><routing-output>2</routing-output>
             <routing-gain>-3</routing-gain><routing-active>5</routing-active>
             <routing-note>x</routing-note></routing-connection>
         </configuration>)"));
     EXPECT_EQ(preset.presetTypeId(), PresetTypeId{9});
-    EXPECT_EQ(log.lines().filter("Failed to write data to RoutingModel").size(), 1);
+    EXPECT_EQ(log.lines().filter("Failed to write data to RoutingModel").size(), 3);
     EXPECT_TRUE(log.contains("Skipping unknown element in routing matrix \"routing-note\""));
     EXPECT_EQ(preset.routingMatrix()->gain(0, 1), -3.0);
     EXPECT_TRUE(preset.routingMatrix()->onOffState(0, 1));

@@ -46,7 +46,7 @@ inline void fillProcessorDescription(Lzk::PresetDescription &d)
 }
 
 inline std::unique_ptr<Lzk::PresetDescription>
-makeProcessorDescription(const Lzk::ModelConfigRepo *modelConfig = nullptr)
+makeProcessorDescription(const Lzk::AbstractModelLimitsRepo *modelConfig = nullptr)
 {
     auto d = std::make_unique<Lzk::PresetDescription>(modelConfig);
     fillProcessorDescription(*d);

@@ -90,6 +90,8 @@ TEST(TIAddr, rejectsMalformedTextWithExactMessages)
         {"/device[*]", R"(Address "device[*]" invalid: TIA parse error)"},
         {"/gäin", R"(Address "gäin" invalid: TIA parse error)"}, // \w is ASCII only
         {" /device", R"(Address " /device" invalid: must begin with '/')"},
+        {"/device\n", "Address \"device\n\" invalid: TIA parse error"},
+        {"/a\n/b", "Address \"a\n/b\" invalid: TIA parse error"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -74,6 +74,8 @@ TEST(TIBAddr, rejectsMalformedTextWithExactMessages)
         {"/", R"(Address "" invalid: TIBA parse error)"},
         {"/a//b", R"(Address "a//b" invalid: TIBA parse error)"},
         {"/a[-1]", R"(Address "a[-1]" invalid: TIBA parse error)"},
+        {"/a\n/b", "Address \"a\n/b\" invalid: TIBA parse error"},
+        {"/device[*]\n/gain, /name", "Address \"device[*]\n/gain\" invalid: TIBA parse error"},
         {"TIBaddr(/a[0])", R"x(Address "TIBaddr(/a[0])" invalid: must start with a '/')x"},
     };
     for (const Case &c : cases) {

@@ -1,7 +1,7 @@
-#include <base/core/treeitemerror.h>
 #include <base/device/deviceenums.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +162,28 @@ TEST_F(TreeItemTest, removeChildKeepsTheMinimumAndShiftsIndexes)
     EXPECT_EQ(last->position(), 1);
     flushDeletions();
     EXPECT_TRUE(seenDuringSignal.isNull());
+}
+
+TEST_F(TreeItemTest, removeChildRefusesAnItemOfAnotherParent)
+{
+    const auto root = makeRoot();
+    TreeItem *dev = root->child(u"device", 0);
+    dev->createChildInternal(&output);
+    const auto otherRoot = makeRoot();
+    TreeItem *otherDev = otherRoot->child(u"device", 0);
+    TreeItem *stranger = otherDev->createChildInternal(&output);
+    QPointer<TreeItem> guard = stranger;
+
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
+    QSignalSpy spy(root.get(), &TreeItem::structureChanged);
+    dev->removeChild(stranger);
+    flushDeletions();
+    EXPECT_EQ(spy.count(), 0);
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(stranger->parentItem(), otherDev);
+    EXPECT_EQ(otherDev->child(u"output", 1), stranger);
+    EXPECT_EQ(dev->childrenByXmlTag(u"output").size(), 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("warning")));
 }
 
 TEST_F(TreeItemTest, resizeChildArray)

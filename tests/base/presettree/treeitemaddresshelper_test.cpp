@@ -1,9 +1,9 @@
 #include "shippeddescription.h"
 
-#include <base/core/treeitemerror.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemaddresshelper.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +166,20 @@ TEST_F(AddressHelper, copiesBetweenPresets)
     EXPECT_TRUE(H::isIdWithRespectToAddrs(
         source.get(), whole.get(), TIBAddr{"device", "output", TIBAddr::Wildcard()}));
     EXPECT_EQ(source->nChildren(H::out(1), "eq"), 3);
+}
+
+TEST_F(AddressHelper, copyItemsBTakesAnItemNamedTwiceOnce)
+{
+    auto source = preset(1, 2);
+    source->writeValue(gainOf(H::out(1)), -4.0, false);
+    auto target = preset(1, 3);
+    const TIBAddr patterns = TIBAddr::fromString(u"/device/output[*],/device/output[1]");
+
+    H::copyItemsB(source.get(), target.get(), patterns);
+    EXPECT_EQ(H::nOutputs(target.get()), 2);
+    EXPECT_EQ(target->readValue(gainOf(H::out(1))), QVariant(-4.0));
+    EXPECT_TRUE(H::isIdWithRespectToAddrs(
+        source.get(), target.get(), TIBAddr{"device", "output", TIBAddr::Wildcard()}));
 }
 
 TEST_F(AddressHelper, tryCopyItemsReportsUnevenCounts)

@@ -1,6 +1,6 @@
 #include <base/core/logging.h>
-#include <base/core/treeitemerror.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,21 @@
 #include "shippedrepotest.h"
 
 #include <base/binary/abstractpresetpreprocessor.h>
+#include <base/binary/binaryconverter.h>
+#include <base/binary/binaryerrors.h>
 #include <base/binary/presetbinaryfilemapperinterface.h>
 #include <base/binary/trivialpresetpreprocessor.h>
 #include <base/config/modelconfigrepo.h>
 #include <base/core/exception.h>
-#include <base/core/treeitemerror.h>
 #include <base/device/devicedata.h>
+#include <base/device/idtables.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presetdescription.h>
 #include <base/presettree/presetdescriptionxmlreader.h>
 #include <base/presettree/tiaddr.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 #include <domain/capabilities/zudamp2s.h>
 #include <domain/config/dcruniversal.h>
 #include <domain/config/developerpresetdescription.h>
@@ -326,18 +329,64 @@ TEST_F(ShippedRepo, mappersPerPresetType)
         SCOPED_TRACE(none);
         EXPECT_EQ(s_repo->buildBinaryMapperForPresetTypeId(PresetTypeId{none}), nullptr);
     }
-    // The image mappers of the families are not part of this build yet: a clear error,
-    // never an empty answer that reads as "no image".
+    // The image mappers of the families are not part of this build yet: each conversion fails
+    // with the error callers of the converter catch, never an empty answer that reads as
+    // "no image".
     for (int pending : {250, 251, 252, 360, 4000, 4001, 4002, 6401, 6500, 6501}) {
         SCOPED_TRACE(pending);
+        const auto mapper = s_repo->buildBinaryMapperForPresetTypeId(PresetTypeId{pending});
+        ASSERT_NE(mapper, nullptr);
+        const QString reason
+            = QStringLiteral("No device image mapper for preset type %1 ").arg(pending);
+        const auto preset = emptyPreset(pending);
         try {
-            s_repo->buildBinaryMapperForPresetTypeId(PresetTypeId{pending});
-            ADD_FAILURE() << "no error";
-        } catch (const Exception &e) {
-            EXPECT_TRUE(e.message().startsWith(
-                QStringLiteral("No device image mapper for preset type %1 ").arg(pending)))
-                << e.what();
+            mapper->binaryFromPreset(*preset);
+            ADD_FAILURE() << "exported";
+        } catch (const TreeExportFailure &e) {
+            EXPECT_TRUE(e.message().startsWith(reason)) << e.what();
         }
+        try {
+            mapper->presetFromBinary(QByteArray(60, '\0'));
+            ADD_FAILURE() << "imported";
+        } catch (const TreeImportFailure &e) {
+            EXPECT_TRUE(e.message().startsWith(reason)) << e.what();
+        }
+        EXPECT_THROW(mapper->patchPresetName(QByteArray(60, '\0'), QStringLiteral("x")),
+                     TreeImportFailure);
+    }
+}
+
+TEST_F(ShippedRepo, ownsOneConverterOverItself)
+{
+    const BinaryConverter *converter = s_repo->binaryConverter();
+    ASSERT_NE(converter, nullptr);
+    EXPECT_EQ(converter->parent(), s_repo);
+    EXPECT_EQ(s_repo->binaryConverter(), converter);
+
+    const auto zpr = emptyPreset(6500);
+    EXPECT_THROW(converter->convertPresetToBinary(*zpr), TreeExportFailure);
+    const auto kt2 = emptyPreset(2000);
+    try {
+        converter->convertPresetToBinary(*kt2);
+        ADD_FAILURE() << "exported";
+    } catch (const TreeExportFailure &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Unsupported PTI for binary export: 2000"));
+    }
+    QByteArray image(60, '\0');
+    image[28] = char(0x64); // 6500
+    image[29] = char(0x19);
+    EXPECT_THROW(converter->buildPresetFromBinary(image), TreeImportFailure);
+    EXPECT_THROW(converter->patchRawPresetName(image, QStringLiteral("x")), TreeImportFailure);
+}
+
+// Every described preset type answers with the definition and the image family of its row.
+TEST_F(ShippedRepo, presetTypeTableDrivesDescriptionsAndMappers)
+{
+    for (const PresetTypeRow &row : presetTypeTable()) {
+        SCOPED_TRACE(row.name.data());
+        EXPECT_NE(s_repo->configByPresetTypeId(row.id), nullptr);
+        EXPECT_EQ(s_repo->buildBinaryMapperForPresetTypeId(row.id) != nullptr,
+                  row.family != ImageFamily::None);
     }
 }
 

@@ -45,7 +45,7 @@ class FirmwareContainer : public ::testing::Test
                    + TestPattern.toHex() + "\n");
         file.close();
         setKeySettingsFile(path);
-        QLoggingCategory::setFilterRules("zk.base.crypto.debug=true");
+        QLoggingCategory::setFilterRules("zk.domain.crypto.debug=true");
     }
 
     void TearDown() override { QLoggingCategory::setFilterRules(QString()); }

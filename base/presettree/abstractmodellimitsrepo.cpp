@@ -1,0 +1,7 @@
+#include "abstractmodellimitsrepo.h"
+
+namespace Lzk {
+
+AbstractModelLimitsRepo::~AbstractModelLimitsRepo() = default;
+
+} // namespace Lzk

@@ -1,0 +1,7 @@
+#include "abstractpresetdescriptionrepo.h"
+
+namespace Lzk {
+
+AbstractPresetDescriptionRepo::~AbstractPresetDescriptionRepo() = default;
+
+} // namespace Lzk

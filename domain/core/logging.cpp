@@ -1,0 +1,4 @@
+#include "logging.h"
+
+Q_LOGGING_CATEGORY(lcDomainFirmware, "zk.domain.firmware", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcDomainCrypto, "zk.domain.crypto", QtWarningMsg)

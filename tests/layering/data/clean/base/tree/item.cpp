@@ -1,0 +1,5 @@
+#include "item.h"
+
+#include <vector>
+
+#include "moc_item.cpp"

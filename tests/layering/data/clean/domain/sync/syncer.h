@@ -1,0 +1,4 @@
+#pragma once
+
+#include <base/dsp/filters/filter.h>
+#include <domain/sync/syncer.h>

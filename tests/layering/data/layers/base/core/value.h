@@ -1,0 +1,3 @@
+#pragma once
+
+#include <domain/sync/syncer.h>

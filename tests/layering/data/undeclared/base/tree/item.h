@@ -1,0 +1,4 @@
+#pragma once
+
+#include <base/core/value.h>
+#include <base/protocol/link.h>
