@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
-#include <tests/base/presettree/logcapture.h>
+#include <tests/support/logcapture.h>
 
 // Records every statement SQLite starts on one connection, so tests can tell how many
 // SELECTs and UPDATEs an operation ran.
@@ -56,15 +56,18 @@ private:
     sqlite3 *m_handle;
 };
 
-// The preset tree's log capture with the debug output of every zk category on.
-class ZkLogCapture : public LogCapture
+// Log capture with the debug output of every zk category on.
+class ZkLogCapture : public ZkTest::LogCapture
 {
 public:
-    ZkLogCapture() { QLoggingCategory::setFilterRules(QStringLiteral("zk.*.debug=true")); }
+    ZkLogCapture()
+        : ZkTest::LogCapture(QStringLiteral("zk.*.debug=true"))
+    {}
 
     int count(const QString &text) const
     {
-        return int(std::count_if(lines().cbegin(), lines().cend(), [&text](const QString &line) {
+        const QStringList all = lines();
+        return int(std::count_if(all.cbegin(), all.cend(), [&text](const QString &line) {
             return line.contains(text);
         }));
     }

@@ -137,8 +137,8 @@ void DPreset::replaceDeviceItem(std::unique_ptr<TreeItem> item)
 void DPreset::replaceDeviceItemInternal(std::unique_ptr<TreeItem> item)
 {
     delete deviceItem();
-    TreeItem *device = item.release();
-    m_rootItem->addChildInternal(device);
+    TreeItem *device = item.get();
+    m_rootItem->addChildInternal(std::move(item));
     m_rootItem->correctStructureRecursively();
     m_routingMatrix->adaptDimensionsToDeviceItem(*device);
 }

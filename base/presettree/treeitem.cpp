@@ -65,11 +65,8 @@ TreeItem::~TreeItem()
 std::unique_ptr<TreeItem> TreeItem::clone() const
 {
     auto copy = std::make_unique<TreeItem>(m_description, false, nullptr);
-    for (const TreeItem *child : m_children) {
-        TreeItem *childCopy = child->clone().release();
-        childCopy->m_parent = copy.get();
-        copy->appendToLists(childCopy);
-    }
+    for (const TreeItem *child : m_children)
+        copy->addChildInternal(child->clone());
     if (m_value.isValid())
         copy->m_value = m_value;
     return copy;
@@ -419,11 +416,21 @@ void TreeItem::addChild(TreeItem *item)
     notifyStructureChange(this, ChangeType::Add, item->xmlTag(), item->position());
 }
 
+void TreeItem::addChild(std::unique_ptr<TreeItem> item)
+{
+    addChild(item.release()); // the child list owns its items
+}
+
 void TreeItem::addChildInternal(TreeItem *item)
 {
     item->detachFromTree();
     item->m_parent = this;
     appendToLists(item);
+}
+
+void TreeItem::addChildInternal(std::unique_ptr<TreeItem> item)
+{
+    addChildInternal(item.release());
 }
 
 void TreeItem::insertChild(TreeItem *item, const TreeItem *before)
@@ -438,6 +445,19 @@ void TreeItem::insertChild(TreeItem *item, const TreeItem *before)
         rebuildGroups();
     }
     notifyStructureChange(this, ChangeType::Other, item->xmlTag(), item->position());
+}
+
+void TreeItem::insertChild(std::unique_ptr<TreeItem> item, const TreeItem *before)
+{
+    insertChild(item.release(), before);
+}
+
+std::unique_ptr<TreeItem> TreeItem::takeChildUP(TreeItem *item)
+{
+    if (!item || item->m_parent != this)
+        return nullptr;
+    item->detachFromTree();
+    return std::unique_ptr<TreeItem>(item);
 }
 
 void TreeItem::removeChild(TreeItem *item)
@@ -516,11 +536,8 @@ void TreeItem::reorderChildrenOfTag(const QString &tag, const QList<int> &order)
 void TreeItem::replaceItemsOfTagWithCopiesOf(const QString &tag, const QList<TreeItem *> &items)
 {
     removeAllChildrenWithTag(tag);
-    for (const TreeItem *item : items) {
-        TreeItem *copy = item->clone().release();
-        copy->m_parent = this;
-        appendToLists(copy);
-    }
+    for (const TreeItem *item : items)
+        addChildInternal(item->clone());
     notifyStructureChange(this, ChangeType::Other, tag, -1);
 }
 

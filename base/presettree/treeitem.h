@@ -72,11 +72,18 @@ public:
     TreeItem *createChild(QStringView tag);
     TreeItem *createChild(const TreeItemDescription *description);
     TreeItem *createChildInternal(const TreeItemDescription *description);
-    // These take ownership of item; the connection's limits are not checked.
+    // These take ownership of item; the connection's limits are not checked. The raw-pointer
+    // forms move an item that still sits in a tree.
     void addChild(TreeItem *item);
+    void addChild(std::unique_ptr<TreeItem> item);
     void addChildInternal(TreeItem *item);
+    void addChildInternal(std::unique_ptr<TreeItem> item);
     // Appends when before is null or not a child.
     void insertChild(TreeItem *item, const TreeItem *before);
+    void insertChild(std::unique_ptr<TreeItem> item, const TreeItem *before);
+    // Hands the child over to the caller, silently like detachFromTree(); null when item is
+    // not a child of this one.
+    std::unique_ptr<TreeItem> takeChildUP(TreeItem *item);
     void removeChild(TreeItem *item);
     void removeAllChildrenWithTag(QStringView tag);
     void resizeChildArray(const QString &tag, int count);

@@ -157,7 +157,7 @@ void copyItemsB(const DPreset *source, DPreset *target, const TIBAddr &patterns)
     }
     for (const TIAddr &address : std::as_const(addresses)) {
         TreeItem *parent = target->itemForAddress(address.parent());
-        parent->addChild(source->itemForAddress(address)->clone().release());
+        parent->addChild(source->itemForAddress(address)->clone());
     }
 }
 
@@ -173,7 +173,7 @@ int tryCopyItems(const DPreset *source,
         targets.at(k)->removeAllChildrenWithTag(tag);
         const QList<TreeItem *> children = sources.at(k)->childrenByXmlTag(tag);
         for (const TreeItem *child : children)
-            targets.at(k)->addChild(child->clone().release());
+            targets.at(k)->addChild(child->clone());
     }
     if (sources.size() == targets.size())
         return 0;

@@ -1,4 +1,3 @@
-#include "messageof.h"
 #include "testfamily.h"
 
 #include <base/binary/binaryerrors.h>
@@ -9,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tests/support/exceptionmessage.h>
+
 using namespace Lzk;
+using ZkTest::messageOf;
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "binarylogcapture.h"
-#include "messageof.h"
 #include "testfamily.h"
 
 #include <base/binary/binaryconverter.h>
@@ -12,7 +10,11 @@
 
 #include <QRandomGenerator>
 
+#include <tests/support/exceptionmessage.h>
+#include <tests/support/logcapture.h>
+
 using namespace Lzk;
+using ZkTest::messageOf;
 
 namespace {
 
@@ -149,7 +151,7 @@ TEST_F(BinaryConverterTest, treeErrorsWhileReadingBecomeBuildFailure)
             storeLe<quint16>(hostile.data() + c.offset, quint16(c.value));
         else
             storeLe<quint8>(hostile.data() + c.offset, quint8(c.value));
-        const WarningCapture capture;
+        const ZkTest::LogCapture capture;
         EXPECT_EQ(messageOf<TreeImportFailure>([&] { converter.buildPresetFromBinary(hostile); }),
                   QStringLiteral("Failed to build tree."));
         ASSERT_FALSE(capture.warnings().isEmpty());

@@ -9,24 +9,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <tests/support/exceptionmessage.h>
+#include <tests/support/tempfiles.h>
+
 using namespace Lzk;
 
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-} // namespace
+using ZkTest::readFile;
+using ZkTest::writeFile;
 
 TEST(BinaryFileImportExport, exportedFileImportsBack)
 {
@@ -66,13 +55,10 @@ TEST(BinaryFileImportExport, fileErrorsAreReported)
     const BinaryFileImportExport io(&factory);
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing.bin"));
-    try {
-        io.importFromFile(missing);
-        FAIL() << "no exception";
-    } catch (const TreeImportFailure &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot read \"%1\"").arg(missing)))
-            << e.what();
-    }
+    const QString missingError
+        = ZkTest::messageOf<TreeImportFailure>([&] { io.importFromFile(missing); });
+    EXPECT_TRUE(missingError.startsWith(QStringLiteral("Cannot read \"%1\"").arg(missing)))
+        << missingError.toStdString();
     const QString unwritable = dir.filePath(QStringLiteral("no-such-dir/out.bin"));
     EXPECT_THROW(io.exportToFile(*factory.makePreset({0.0}), unwritable), TreeExportFailure);
     EXPECT_THROW(io.exportToCFile(*factory.makePreset({0.0}), unwritable, false),
@@ -81,12 +67,9 @@ TEST(BinaryFileImportExport, fileErrorsAreReported)
     // An empty file is read, and refused as an image.
     const QString empty = dir.filePath(QStringLiteral("empty.bin"));
     writeFile(empty, QByteArray());
-    try {
-        io.importFromFile(empty);
-        FAIL() << "no exception";
-    } catch (const TreeImportFailure &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Filesize too small (0, expected >60)"));
-    }
+    EXPECT_THROW_MESSAGE(io.importFromFile(empty),
+                         TreeImportFailure,
+                         QStringLiteral("Filesize too small (0, expected >60)"));
 }
 
 TEST(BinaryFileImportExport, cArrayText)

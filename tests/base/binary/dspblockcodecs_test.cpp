@@ -1,6 +1,3 @@
-#include "binarylogcapture.h"
-#include "messageof.h"
-
 #include <base/binary/binaryerrors.h>
 #include <base/binary/binarymapperbase.h>
 #include <base/binary/dspblockcodecs.h>
@@ -19,8 +16,11 @@
 
 #include <bit>
 #include <cmath>
+#include <tests/support/exceptionmessage.h>
+#include <tests/support/logcapture.h>
 
 using namespace Lzk;
+using ZkTest::messageOf;
 
 namespace {
 
@@ -197,7 +197,7 @@ TEST_F(DspBlockCodecs, eqWriterSkipsUnknownChildrenWithOneWarning)
     TreeItem &eq = block("eq");
     eq.createChild(u"comment");
     tBiquad record;
-    const WarningCapture capture;
+    const ZkTest::LogCapture capture;
     Bin::writeEQ(eq, record);
     EXPECT_EQ(capture.warnings(),
               QStringList{QStringLiteral("Ignoring item of tag \"comment\" in EQ.")});
@@ -249,7 +249,7 @@ TEST_F(DspBlockCodecs, writersClampValuesTheItemAllowsToTheirField)
     set(peak, "attack-rate", 70000);
     tLimiter limiter;
     {
-        const WarningCapture capture;
+        const ZkTest::LogCapture capture;
         Bin::writeLimiter(peak, limiter);
         EXPECT_EQ(capture.warnings(),
                   QStringList{QStringLiteral("Value 70000 of \"attack-rate\" at "
@@ -264,7 +264,7 @@ TEST_F(DspBlockCodecs, writersClampValuesTheItemAllowsToTheirField)
     GenericBinaryFile file(QByteArray(60 + 12, '\0'));
     BandLimiterBlock bandBlock(file.fileBlock().rawRecord() + 60,
                                file.fileBlock().pointerCorrection());
-    const WarningCapture capture;
+    const ZkTest::LogCapture capture;
     Bin::writeBandLimiter(band, bandBlock);
     EXPECT_EQ(bandBlock.timeconstant(), 65535);
     EXPECT_EQ(capture.warnings().size(), 1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messageof.h"
+#include <tests/support/exceptionmessage.h>
 
 #include <base/binary/binaryerrors.h>
 #include <base/core/littleendian.h>
@@ -70,7 +70,7 @@ void expectPlantedPositionsRefused(const QByteArray &image,
         SCOPED_TRACE(c.message);
         QByteArray hostile = image;
         Lzk::storeLe(hostile.data() + c.offset, c.position);
-        EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { read(hostile); }),
+        EXPECT_EQ(ZkTest::messageOf<Lzk::TreeImportFailure>([&] { read(hostile); }),
                   QString::fromLatin1(c.message));
     }
 }

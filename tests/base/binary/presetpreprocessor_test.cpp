@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tests/support/exceptionmessage.h>
+
 using namespace Lzk;
 
 TEST(TrivialPresetPreprocessor, leavesPresetWholeAndReturnsSinglePart)
@@ -31,14 +33,10 @@ TEST(TrivialPresetPreprocessor, refusesAnyOtherNumberOfParts)
         AbstractPresetPreprocessor::Parts parts;
         for (int i = 0; i < n; ++i)
             parts.push_back(std::make_unique<DPreset>(description.get()));
-        try {
-            preprocessor.unprocess(std::move(parts), DeviceData());
-            FAIL() << "no exception";
-        } catch (const PresetUnprocessingError &e) {
-            EXPECT_EQ(
-                e.message(),
-                QStringLiteral("Error unprocessing \"%1\" preset parts: Not Implemented").arg(n));
-        }
+        EXPECT_THROW_MESSAGE(
+            preprocessor.unprocess(std::move(parts), DeviceData()),
+            PresetUnprocessingError,
+            QStringLiteral("Error unprocessing \"%1\" preset parts: Not Implemented").arg(n));
     }
 }
 

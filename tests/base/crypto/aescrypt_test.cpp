@@ -7,7 +7,7 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 
-#include <tests/base/files/messagecapture.h>
+#include <tests/support/logcapture.h>
 #include <thread>
 #include <vector>
 
@@ -120,7 +120,7 @@ TEST(AesCrypt, headFieldsOnDecrypt)
 
     QByteArray otherCrc = container;
     otherCrc[4] = char(otherCrc[4] ^ 1);
-    MessageCapture capture;
+    ZkTest::LogCapture capture;
     EXPECT_TRUE(AesCrypt::decrypt(otherCrc, Password).isNull());
     ASSERT_EQ(capture.messages().size(), 1);
     EXPECT_EQ(capture.messages().first().type, QtWarningMsg);
@@ -130,7 +130,7 @@ TEST(AesCrypt, headFieldsOnDecrypt)
 TEST(AesCrypt, wrongPasswordGivesNullAndOneWarning)
 {
     const QByteArray container = AesCrypt::encrypt(randomBytes(300, 3), Password);
-    MessageCapture capture;
+    ZkTest::LogCapture capture;
     EXPECT_TRUE(AesCrypt::decrypt(container, "other password").isNull());
     ASSERT_EQ(capture.messages().size(), 1);
     const QString text = capture.texts().first();
@@ -161,7 +161,7 @@ TEST(AesCrypt, shortOrRaggedInput)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input.size());
-        MessageCapture capture;
+        ZkTest::LogCapture capture;
         const QByteArray result = AesCrypt::decrypt(c.input, Password);
         if (c.accepted) {
             EXPECT_FALSE(result.isNull());

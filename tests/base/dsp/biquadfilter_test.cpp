@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <tests/support/exceptionmessage.h>
 
 using namespace Lzk;
 
@@ -146,11 +147,9 @@ TEST(BiquadFilter, bothConstructorsAgreeAndIllegalTypesThrowTheText)
 
     for (int type : {-1, 11, 200}) {
         SCOPED_TRACE("type " + std::to_string(type));
-        try {
-            BiquadFilter(1000.0, Eqtype(type), 0.7, 0.0, grid48k, BiquadFilter::DefaultCoeffs);
-            FAIL() << "accepted";
-        } catch (const char *text) {
-            EXPECT_STREQ(text, "Illegal Biquad Type");
-        }
+        EXPECT_THROW_MESSAGE(
+            BiquadFilter(1000.0, Eqtype(type), 0.7, 0.0, grid48k, BiquadFilter::DefaultCoeffs),
+            const char *,
+            "Illegal Biquad Type");
     }
 }

@@ -1,4 +1,3 @@
-#include "../presettree/logcapture.h"
 #include "dsppresetdescription.h"
 
 #include <base/dsp/filters/iirfilter.h>
@@ -9,6 +8,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <tests/support/logcapture.h>
 
 using namespace Lzk;
 
@@ -209,7 +209,7 @@ TEST_F(ChannelCrossoverTargetPlainTest, unknownCharacteristicIsButterworth)
 {
     xfir(1)->child(u"characteristic", 0)->setData(5);
     xfir(1)->child(u"characteristic", 1)->setData(int(Characteristic::Butterworth));
-    const LogCapture log;
+    const ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     const ChannelCrossoverTarget target(m_preset.get(), address(1));
     EXPECT_TRUE(log.lines().contains(QStringLiteral("warning Unknown filter type encountered: 5")))
         << log.lines().join(u'\n').toStdString();

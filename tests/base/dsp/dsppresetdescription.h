@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <tests/support/presetdescriptionbuilder.h>
 
 // A loudspeaker processor preset type built by hand with the item types, ranges, device
 // steps and value lists of the shipped definitions, so values land on the same grid:
@@ -36,105 +37,79 @@ inline std::unique_ptr<Lzk::PresetDescription> makeDspPresetDescription(bool pla
 {
     using Lzk::TreeItemDescription;
     auto d = std::make_unique<Lzk::PresetDescription>(nullptr);
-    d->setName(QStringLiteral("DspProcessor"));
-    d->setRootTag(QStringLiteral("configuration"));
-    for (const char *tag :
-         {"configuration", "device", "output", "eq", "filter", "delay-with-unit", "crossover-fir"})
-        d->createTreeItemDescription(
-            QString::fromUtf8(tag), QString::fromUtf8(tag), QMetaType::Void);
-
-    auto numeric = [&d](const char *tag,
-                        int type,
-                        double minimum,
-                        double maximum,
-                        double factor,
-                        double offset,
-                        const QVariant &defaultValue) {
-        TreeItemDescription *item = d->createTreeItemDescription(tag, tag, type);
-        item->setMinimum(minimum);
-        item->setMaximum(maximum);
-        item->setTransformFactor(factor);
-        item->setTransformOffset(offset);
-        item->setDefaultValue(defaultValue);
-    };
-    auto listed
-        = [&d](const char *tag, int type, const QStringList &names, const char *defaultName) {
-              TreeItemDescription *item = d->createTreeItemDescription(tag, tag, type);
-              item->setValueList(names, {});
-              item->setDefaultValue(QString::fromUtf8(defaultName));
-          };
-    auto flag = [&d](const char *tag) {
-        d->createTreeItemDescription(tag, tag, QMetaType::Bool)->setDefaultValue(false);
-    };
+    ZkTest::PresetDescriptionBuilder b(
+        *d, QStringLiteral("DspProcessor"), QStringLiteral("configuration"));
+    b.groups(
+        {"configuration", "device", "output", "eq", "filter", "delay-with-unit", "crossover-fir"});
 
     const int enumType = TreeItemDescription::EnumerationType;
-    listed("samplerate",
-           QMetaType::Int,
-           {"44100", "48000", "88200", "96000", "176400", "192000"},
-           "48000");
-    listed("eqtype",
-           enumType,
-           {"Low Pass 6",
-            "Low Pass 12",
-            "High Pass 6",
-            "High Pass 12",
-            "Bell",
-            "Low Shelf 6",
-            "Low Shelf 12",
-            "High Shelf 6",
-            "High Shelf 12",
-            "Allpass 6",
-            "Allpass 12"},
-           "Bell");
-    listed("filtertype", enumType, {"Low Pass", "High Pass"}, "Low Pass");
+    b.listed("samplerate",
+             QMetaType::Int,
+             {"44100", "48000", "88200", "96000", "176400", "192000"},
+             "48000");
+    b.listed("eqtype",
+             enumType,
+             {"Low Pass 6",
+              "Low Pass 12",
+              "High Pass 6",
+              "High Pass 12",
+              "Bell",
+              "Low Shelf 6",
+              "Low Shelf 12",
+              "High Shelf 6",
+              "High Shelf 12",
+              "Allpass 6",
+              "Allpass 12"},
+             "Bell");
+    b.listed("filtertype", enumType, {"Low Pass", "High Pass"}, "Low Pass");
     if (plainCharacteristic)
-        numeric("characteristic", QMetaType::Int, 0, 100, 1, 0, 1);
+        b.numeric("characteristic", QMetaType::Int, 0, 100, 1, 0, 1);
     else
-        listed("characteristic",
-               enumType,
-               {"Critical", "Bessel", "Butterworth", "Linkwitz-Riley"},
-               "Bessel");
+        b.listed("characteristic",
+                 enumType,
+                 {"Critical", "Bessel", "Butterworth", "Linkwitz-Riley"},
+                 "Bessel");
     QStringList orders;
     for (int i = 1; i <= 16; ++i)
         orders << QString::number(i);
-    listed("order", QMetaType::Int, orders, "2");
-    listed("equalize-measurement", enumType, {"FR And Phase", "FR Only", "Off"}, "FR And Phase");
-    listed("ir-windowing", enumType, {"Off", "Automatic", "Manual"}, "Automatic");
-    listed("window-type", enumType, {"Tukey", "Planck"}, "Tukey");
-    numeric("frequency", QMetaType::Double, 20, 24000, 2, 0, 1000.0);
-    numeric("gain", QMetaType::Double, -80, 20, 10, 800, 0.0);
-    numeric("quality", QMetaType::Double, 0.1, 1000, 400, 0, 0.7);
-    numeric("delay", QMetaType::Int, 0, 65534, 1, 0, 0);
-    numeric("delay-num", QMetaType::Double, 0, 2000, 1e6, 0, 0.0);
-    numeric("delay-unit", QMetaType::Int, 0, 1, 1, 0, 0);
-    numeric("taps", QMetaType::Int, 1, 65536, 1, 0, 512);
-    numeric("target-delay", QMetaType::Double, 0, 1000, 10, 0, 5.0);
-    numeric("target-spl", QMetaType::Double, 0, 200, 10, 0, 100.0);
-    numeric("smoothing-oct-fraction", QMetaType::Int, 1, 48, 1, 0, 3);
-    numeric("window-parameter", QMetaType::Double, 0, 1, 1000, 0, 0.5);
+    b.listed("order", QMetaType::Int, orders, "2");
+    b.listed("equalize-measurement", enumType, {"FR And Phase", "FR Only", "Off"}, "FR And Phase");
+    b.listed("ir-windowing", enumType, {"Off", "Automatic", "Manual"}, "Automatic");
+    b.listed("window-type", enumType, {"Tukey", "Planck"}, "Tukey");
+    b.numeric("frequency", QMetaType::Double, 20, 24000, 2, 0, 1000.0);
+    b.numeric("gain", QMetaType::Double, -80, 20, 10, 800, 0.0);
+    b.numeric("quality", QMetaType::Double, 0.1, 1000, 400, 0, 0.7);
+    b.numeric("delay", QMetaType::Int, 0, 65534, 1, 0, 0);
+    b.numeric("delay-num", QMetaType::Double, 0, 2000, 1e6, 0, 0.0);
+    b.numeric("delay-unit", QMetaType::Int, 0, 1, 1, 0, 0);
+    b.numeric("taps", QMetaType::Int, 1, 65536, 1, 0, 512);
+    b.numeric("target-delay", QMetaType::Double, 0, 1000, 10, 0, 5.0);
+    b.numeric("target-spl", QMetaType::Double, 0, 200, 10, 0, 100.0);
+    b.numeric("smoothing-oct-fraction", QMetaType::Int, 1, 48, 1, 0, 3);
+    b.numeric("window-parameter", QMetaType::Double, 0, 1, 1000, 0, 0.5);
     for (const char *tag : {"active", "phase-inversion", "low-pass-only", "use-optimizer"})
-        flag(tag);
-    d->createTreeItemDescription("fir", "fir", TreeItemDescription::floatVectorType());
+        b.flag(tag);
+    b.item("fir", "fir", TreeItemDescription::floatVectorType());
 
-    d->connectTreeItemProperties("configuration", "device", 1, 1);
-    d->connectTreeItemProperties("device", "samplerate", 0, 1);
-    d->connectTreeItemProperties("device", "output", 1, 4);
-    d->connectTreeItemProperties("output", "eq", 0, 12);
-    d->connectTreeItemProperties("output", "filter", 0, 4);
+    b.connect("configuration", "device", 1, 1);
+    b.connect("device", "samplerate", 0, 1);
+    b.connect("device", "output", 1, 4);
+    b.connect("output", "eq", 0, 12);
+    b.connect("output", "filter", 0, 4);
     for (const char *tag :
          {"delay", "delay-with-unit", "gain", "phase-inversion", "fir", "crossover-fir"})
-        d->connectTreeItemProperties("output", tag, 0, 1);
-    d->connectTreeItemProperties("delay-with-unit", "delay-num", 1, 1);
-    d->connectTreeItemProperties("delay-with-unit", "delay-unit", 1, 1);
+        b.connect("output", tag, 0, 1);
+    b.connect("delay-with-unit", "delay-num", 1, 1);
+    b.connect("delay-with-unit", "delay-unit", 1, 1);
     for (const char *tag : {"eqtype", "frequency", "gain", "quality", "active"})
-        d->connectTreeItemProperties("eq", tag, 1, 1);
+        b.connect("eq", tag, 1, 1);
     for (const char *tag : {"filtertype", "frequency", "characteristic", "order", "active"})
-        d->connectTreeItemProperties("filter", tag, 1, 1);
+        b.connect("filter", tag, 1, 1);
     for (const char *tag : s_crossoverFirSingles)
-        d->connectTreeItemProperties("crossover-fir", tag, 0, 1);
+        b.connect("crossover-fir", tag, 0, 1);
     for (const char *tag : s_crossoverFirPairs)
-        d->connectTreeItemProperties("crossover-fir", tag, 0, 2);
-    d->connectTreeItemProperties("crossover-fir", "eq", 0, 12);
+        b.connect("crossover-fir", tag, 0, 2);
+    b.connect("crossover-fir", "eq", 0, 12);
     return d;
 }
 

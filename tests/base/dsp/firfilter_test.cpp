@@ -10,32 +10,11 @@
 #include <limits>
 #include <numbers>
 #include <stdexcept>
+#include <tests/support/logcapture.h>
 
 using namespace Lzk;
 
 namespace {
-
-// Collects the warnings logged while it lives.
-class WarningCatcher
-{
-public:
-    WarningCatcher() { s_previous = qInstallMessageHandler(&WarningCatcher::handle); }
-    ~WarningCatcher()
-    {
-        qInstallMessageHandler(s_previous);
-        s_messages.clear();
-    }
-    QStringList messages() const { return s_messages; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type == QtWarningMsg)
-            s_messages << message;
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline QStringList s_messages;
-};
 
 const SamplingMetaData grid17(48000.0, 17); // N = 32
 
@@ -109,16 +88,16 @@ TEST(FirFilter, valueAtOutsideGridWarnsAndGivesZero)
     for (const Case &c : outside) {
         SCOPED_TRACE(c.name);
         {
-            const WarningCatcher catcher;
+            const ZkTest::LogCapture catcher;
             EXPECT_EQ(filter.valueAt(c.omega), std::complex<double>(0.0, 0.0));
-            ASSERT_EQ(catcher.messages().size(), 1);
-            EXPECT_TRUE(catcher.messages()[0].startsWith("WARNING: requested filter frequency "));
-            EXPECT_TRUE(catcher.messages()[0].endsWith(" out of range."));
+            ASSERT_EQ(catcher.warnings().size(), 1);
+            EXPECT_TRUE(catcher.warnings()[0].startsWith("WARNING: requested filter frequency "));
+            EXPECT_TRUE(catcher.warnings()[0].endsWith(" out of range."));
         }
         {
-            const WarningCatcher catcher;
+            const ZkTest::LogCapture catcher;
             EXPECT_EQ(filter.valueAtInterpolate(c.omega), std::complex<double>(0.0, 0.0));
-            EXPECT_EQ(catcher.messages().size(), 1);
+            EXPECT_EQ(catcher.warnings().size(), 1);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <tests/support/exceptionmessage.h>
 #include <vector>
 
 using namespace Lzk;
@@ -240,21 +241,15 @@ TEST(IirFilter, allowedCombinations)
 
 TEST(IirFilter, refusesWhatItCannotBuild)
 {
-    try {
-        makeFilter(Filtertype::LowPass, Characteristic::Bessel, 11);
-        FAIL() << "Bessel of order 11 accepted";
-    } catch (const std::invalid_argument &e) {
-        EXPECT_NE(std::string(e.what()).find("Bessel of order 11"), std::string::npos) << e.what();
-    }
+    const QString besselError = ZkTest::messageOf<std::invalid_argument>(
+        [] { makeFilter(Filtertype::LowPass, Characteristic::Bessel, 11); });
+    EXPECT_TRUE(besselError.contains("Bessel of order 11")) << besselError.toStdString();
     EXPECT_THROW(makeFilter(Filtertype::HighPass, Characteristic::LinkwitzRiley, 3),
                  std::invalid_argument);
     EXPECT_THROW(makeFilter(Filtertype(2), Characteristic::Butterworth, 2), std::invalid_argument);
-    try {
-        makeFilter(Filtertype::LowPass, Characteristic(7), 2);
-        FAIL() << "unknown characteristic accepted";
-    } catch (const char *text) {
-        EXPECT_STREQ(text, "Logical error: Unknown filter type!");
-    }
+    EXPECT_THROW_MESSAGE(makeFilter(Filtertype::LowPass, Characteristic(7), 2),
+                         const char *,
+                         "Logical error: Unknown filter type!");
 }
 
 TEST(IirFilter, orderZeroIsOff)

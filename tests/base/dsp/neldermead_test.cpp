@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <tests/support/exceptionmessage.h>
 #include <vector>
 
 using namespace Lzk;
@@ -265,8 +266,8 @@ TEST(NelderMead, constantFunctionShrinksToCoordinateTolerance)
 TEST(NelderMead, errorsPropagate)
 {
     const NelderMeadParams params = standardParams();
-    try {
-        // NaN at the second vertex of the initial simplex.
+    // NaN at the second vertex of the initial simplex.
+    const QString nanError = ZkTest::messageOf<std::logic_error>([&] {
         nelderMeadMinimize(
             [](arma::Col<double> x) {
                 return x(0) > 1.0 ? std::numeric_limits<double>::quiet_NaN() : 1.0;
@@ -274,11 +275,8 @@ TEST(NelderMead, errorsPropagate)
             {1.0, 1.0},
             params,
             noProgress);
-        FAIL() << "NaN objective value accepted";
-    } catch (const std::logic_error &e) {
-        EXPECT_NE(std::string(e.what()).find("sort_index(): detected NaN"), std::string::npos)
-            << e.what();
-    }
+    });
+    EXPECT_TRUE(nanError.contains("sort_index(): detected NaN")) << nanError.toStdString();
 
     int calls = 0;
     EXPECT_THROW(nelderMeadMinimize(

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <tests/support/exceptionmessage.h>
 
 using namespace Lzk;
 
@@ -136,12 +137,9 @@ TEST(Distribution, centreAndStart)
         EXPECT_EQ(startOfDistribution(arma::conv_to<arma::fvec>::from(energies), c.thresholdDb),
                   c.start);
     }
-    try {
-        startOfDistribution(arma::vec(), 20.0);
-        FAIL() << "empty column accepted";
-    } catch (const std::logic_error &e) {
-        EXPECT_STREQ(e.what(), "Mat::max(): object has no elements");
-    }
+    EXPECT_THROW_MESSAGE(startOfDistribution(arma::vec(), 20.0),
+                         std::logic_error,
+                         "Mat::max(): object has no elements");
 }
 
 TEST(ImpulseMeasures, delayOfSpectrum)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <tests/support/exceptionmessage.h>
 
 using namespace Lzk;
 using Lzk::TestFiles::FileBytes;
@@ -144,21 +145,15 @@ TEST(SpkFile, writeErrors)
 {
     const QTemporaryDir dir;
     const std::string missing = dir.filePath("no/such/folder/x.spk").toStdString();
-    try {
-        SpkWriter writer(missing, SamplingMetaData::standard(48000.0), 1);
-        FAIL() << "no error";
-    } catch (const SpkWriteError &e) {
-        EXPECT_EQ(std::string(e.what()), "Could not open " + missing + ".");
-    }
+    EXPECT_THROW_MESSAGE(SpkWriter(missing, SamplingMetaData::standard(48000.0), 1),
+                         SpkWriteError,
+                         QString::fromStdString("Could not open " + missing + "."));
 
     auto broken = std::make_shared<std::ostringstream>();
     broken->setstate(std::ios::badbit);
-    try {
-        SpkWriter writer(broken, SamplingMetaData::standard(48000.0), 1);
-        FAIL() << "no error";
-    } catch (const SpkWriteError &e) {
-        EXPECT_STREQ(e.what(), "Failed writing default SPK header.");
-    }
+    EXPECT_THROW_MESSAGE(SpkWriter(broken, SamplingMetaData::standard(48000.0), 1),
+                         SpkWriteError,
+                         "Failed writing default SPK header.");
 
     // A full disk shows when the channel is written, not later when the file closes.
     if (QFile::exists("/dev/full")) {
@@ -239,10 +234,5 @@ TEST(SpkFile, truncatedStreamWithoutSizeFailsWithoutHugeAllocation)
     auto stream = std::make_unique<std::istream>(buffer.get());
     SpkReader reader(std::move(stream));
     EXPECT_EQ(reader.meta().n, 10'000'000u);
-    try {
-        reader.readNextChannel();
-        FAIL() << "no error";
-    } catch (const SpkReadError &e) {
-        EXPECT_STREQ(e.what(), "Could not read channel.");
-    }
+    EXPECT_THROW_MESSAGE(reader.readNextChannel(), SpkReadError, "Could not read channel.");
 }

@@ -6,8 +6,9 @@
 
 #include <QTemporaryDir>
 
-#include <fstream>
 #include <string>
+#include <tests/support/exceptionmessage.h>
+#include <tests/support/tempfiles.h>
 #include <vector>
 
 namespace Lzk::TestFiles {
@@ -42,26 +43,19 @@ private:
 
 inline std::string writeFile(const QTemporaryDir &dir, const char *name, const std::string &bytes)
 {
-    const std::string path = dir.filePath(QString::fromUtf8(name)).toStdString();
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-    return path;
+    return ZkTest::writeFile(dir, QString::fromUtf8(name), QByteArray::fromStdString(bytes))
+        .toStdString();
 }
 
 inline std::string readFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ZkTest::readFile(QString::fromStdString(path)).toStdString();
 }
 
 // The message of the Error that the action throws; empty when it throws none.
 template <typename Error, typename Action> std::string errorText(Action &&action)
 {
-    try {
-        action();
-    } catch (const Error &e) {
-        return e.what();
-    }
-    return {};
+    return ZkTest::thrownMessage<Error>(action).value_or(QString()).toStdString();
 }
 
 // Opens the file with the reader and reads one channel: the message of the Error on the

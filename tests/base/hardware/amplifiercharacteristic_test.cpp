@@ -1,4 +1,5 @@
 #include <base/hardware/amplifiercharacteristic.h>
+#include <tests/support/logcapture.h>
 
 #include <gtest/gtest.h>
 
@@ -12,29 +13,6 @@ using namespace Lzk;
 using ChannelData = AmplifierCharacteristic::ChannelData;
 
 namespace {
-
-// Collects warnings while alive, so a test can check what the user would see in the log.
-class WarningCollector
-{
-public:
-    WarningCollector()
-    {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&WarningCollector::handle);
-    }
-    ~WarningCollector() { qInstallMessageHandler(m_previous); }
-    const QStringList &messages() const { return s_messages; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type == QtWarningMsg)
-            s_messages.append(message);
-    }
-
-    static inline QStringList s_messages;
-    QtMessageHandler m_previous = nullptr;
-};
 
 QMap<double, double> powers(std::initializer_list<std::pair<double, double>> points)
 {
@@ -115,17 +93,17 @@ TEST(AmplifierCharacteristic, powerIntoShortOrInvalidLoadIsZeroWithWarning)
     for (double loadOhm : {0.0, -0.0, -4.0, std::numeric_limits<double>::quiet_NaN()}) {
         SCOPED_TRACE(loadOhm);
         for (int type : {128, 176}) {
-            WarningCollector warnings;
+            const ZkTest::LogCapture warnings;
             const double powerW = amp(type).power(0, loadOhm);
             EXPECT_EQ(powerW, 0.0);
-            ASSERT_EQ(warnings.messages().size(), 1);
-            EXPECT_TRUE(warnings.messages().first().contains(QStringLiteral("ohm")));
+            ASSERT_EQ(warnings.warnings().size(), 1);
+            EXPECT_TRUE(warnings.warnings().first().contains(QStringLiteral("ohm")));
         }
     }
     // A module without a power table answers 0 without complaining.
-    WarningCollector warnings;
+    const ZkTest::LogCapture warnings;
     EXPECT_EQ(amp(134).power(0, 0.0), 0.0);
-    EXPECT_TRUE(warnings.messages().isEmpty());
+    EXPECT_TRUE(warnings.warnings().isEmpty());
 }
 
 TEST(AmplifierCharacteristic, channelsPerModuleAndMode)
@@ -232,11 +210,11 @@ TEST(AmplifierCharacteristic, routingPerModuleAndMode)
 TEST(AmplifierCharacteristic, customRouting)
 {
     {
-        WarningCollector warnings;
+        const ZkTest::LogCapture warnings;
         const AmplifierCharacteristic characteristic(
             DeviceTypeId{136}, custom({{0, false}, {0, true}, {2, false}, {3, false}}));
         EXPECT_EQ(characteristic.channels(), (QList<ChannelData>{D2, None, D1, D1}));
-        EXPECT_EQ(warnings.messages(), QStringList{QStringLiteral("Out # 1 missing in routing!")});
+        EXPECT_EQ(warnings.warnings(), QStringList{QStringLiteral("Out # 1 missing in routing!")});
     }
     // Outputs in parallel take the description of the first of them.
     EXPECT_EQ(AmplifierCharacteristic(DeviceTypeId{155}, custom({{-1, false}, {0, true},

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <tests/support/exceptionmessage.h>
+
 using namespace Lzk;
 
 namespace {
@@ -168,12 +170,9 @@ TEST_F(DPresetTest, addressSpaces)
     EXPECT_EQ(p->readValue(addr("/matrix[0]/input[2]/output[1]/matrix[0]")).value<RoutingItem>(),
               (RoutingItem{true, false, -3, 0.001}));
     EXPECT_EQ(p->nChildren(addr("/device"), "output"), 3);
-    try {
-        p->readValue(addr("/device/output[5]/gain"));
-        FAIL() << "no exception";
-    } catch (const ChildNotFoundError &e) {
-        EXPECT_EQ(e.message(), "ChildNotFoundError: Device has not enough children named output");
-    }
+    EXPECT_THROW_MESSAGE(p->readValue(addr("/device/output[5]/gain")),
+                         ChildNotFoundError,
+                         "ChildNotFoundError: Device has not enough children named output");
 
     p->setContext(std::make_shared<FakeContext>());
     EXPECT_TRUE(p->hasAddress(TIAddr{"context", "inputs"}));
@@ -252,12 +251,9 @@ TEST_F(DPresetTest, illegalWritesLeaveTheItemAlone)
 {
     const auto p = makeFilledPreset(description.get());
     SignalLog log(*p);
-    try {
-        p->writeValue(addr("/device/output[1]/gain"), 99.0, false);
-        FAIL() << "no exception";
-    } catch (const IllegalItemData &e) {
-        EXPECT_EQ(e.message(), "Illegal data 99 (double) for item of tag gain.");
-    }
+    EXPECT_THROW_MESSAGE(p->writeValue(addr("/device/output[1]/gain"), 99.0, false),
+                         IllegalItemData,
+                         "Illegal data 99 (double) for item of tag gain.");
     EXPECT_EQ(p->readValue(addr("/device/output[1]/gain")), QVariant(-6.0));
     EXPECT_FALSE(p->writeValue(addr("/device/output[1]/gain"), -6.0, false));
     EXPECT_FALSE(p->writeValue(addr("/device/output[1]/gain"), -6.04, true)); // same grid step
@@ -476,9 +472,9 @@ TEST_F(DPresetTest, replacingTheDeviceItemCorrectsItsStructure)
     auto device = std::make_unique<TreeItem>(
         description->itemDescriptionByXmlTag("device"), false, nullptr);
     device->addChildInternal(
-        new TreeItem(description->itemDescriptionByXmlTag("output"), true, nullptr));
+        std::make_unique<TreeItem>(description->itemDescriptionByXmlTag("output"), true, nullptr));
     device->addChildInternal(
-        new TreeItem(description->itemDescriptionByXmlTag("output"), false, nullptr));
+        std::make_unique<TreeItem>(description->itemDescriptionByXmlTag("output"), false, nullptr));
     p->replaceDeviceItem(std::move(device));
     EXPECT_EQ(log.entries(), (QStringList{"aboutToChange", "changed"}));
     EXPECT_TRUE(p->hasAddress(addr("/device/output[1]/filtertype")));

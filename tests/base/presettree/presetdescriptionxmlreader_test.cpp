@@ -1,5 +1,3 @@
-#include "logcapture.h"
-
 #include <base/core/exception.h>
 #include <base/presettree/presetdescription.h>
 #include <base/presettree/presetdescriptionxmlreader.h>
@@ -13,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <tests/support/logcapture.h>
+#include <tests/support/tempfiles.h>
 
 using namespace Lzk;
 
@@ -63,11 +63,7 @@ protected:
 
     QString writeFile(const QString &name, const QByteArray &content)
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            ADD_FAILURE() << "fixture not written: " << path.toStdString();
-        return path;
+        return ZkTest::writeFile(m_dir, name, content);
     }
 
     void read(const QByteArray &document, PresetDescription &description) const
@@ -247,7 +243,7 @@ TEST_F(DefinitionReader, propertiesCountOnlyAfterTheCompleteHeader)
 
 TEST_F(DefinitionReader, valueListsWithAliasesAndUnknownElements)
 {
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     PresetDescription d(nullptr);
     read(concrete(R"(
         <tree-item-properties>
@@ -281,7 +277,7 @@ TEST_F(DefinitionReader, valueListsWithAliasesAndUnknownElements)
 
 TEST_F(DefinitionReader, typesByNameIncludingFloatVectorAndUnknown)
 {
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     PresetDescription d(nullptr);
     read(concrete(R"(
         <tree-item-properties><name>FIR</name><xml-tag>fir</xml-tag><type>FloatVector</type>
@@ -323,7 +319,7 @@ TEST_F(DefinitionReader, typesByNameIncludingFloatVectorAndUnknown)
 
 TEST_F(DefinitionReader, familySkipsHelpersSilentlyAndReportsOtherElements)
 {
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     PresetDescription d(nullptr);
     read(concrete(R"(
         <family>

@@ -18,7 +18,7 @@ namespace {
 class PresetTreeUtils : public ShippedZprPresetTest
 {
 protected:
-    void SetUp() override { m_preset = std::make_unique<DPreset>(s_description); }
+    void SetUp() override { m_preset = std::make_unique<DPreset>(s_description.get()); }
 
     TreeItem *output(int i = 0) const { return m_preset->itemForAddress({"device", "output", i}); }
     std::unique_ptr<DPreset> m_preset;

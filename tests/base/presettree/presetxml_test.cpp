@@ -1,5 +1,3 @@
-#include "logcapture.h"
-
 #include <base/core/exception.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presetdescription.h>
@@ -16,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <tests/support/logcapture.h>
 
 using namespace Lzk;
 
@@ -247,7 +247,7 @@ TEST_F(PresetXml, readsLeafTextsByType)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " '" + c.text + "'");
-        LogCapture log;
+        ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
         DPreset preset(m_description.get());
         const QByteArray document
             = QByteArray("<configuration preset-type-id=\"1\"><device><input><") + c.tag + ">"
@@ -316,7 +316,7 @@ TEST_F(PresetXml, failedReadsLeaveThePresetUnchanged)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        LogCapture log;
+        ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
         EXPECT_FALSE(readInto(preset, c.document));
         EXPECT_EQ(PresetXmlWriter::presetToXml(&preset), before);
         if (c.warning) {
@@ -328,7 +328,7 @@ TEST_F(PresetXml, failedReadsLeaveThePresetUnchanged)
 
 TEST_F(PresetXml, routingConnectionsThatDoNotFitAreSkipped)
 {
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     DPreset preset(m_description.get());
     ASSERT_TRUE(readInto(preset, R"(<configuration preset-type-id="9">
         <device><input/><output/><output/></device>

@@ -25,12 +25,8 @@ inline std::unique_ptr<Lzk::PresetDescription> readShippedDescription(const char
 class ShippedZprPresetTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_description = readShippedDescription("dsp.zkx").release(); }
-    static void TearDownTestSuite()
-    {
-        delete s_description;
-        s_description = nullptr;
-    }
+    static void SetUpTestSuite() { s_description = readShippedDescription("dsp.zkx"); }
+    static void TearDownTestSuite() { s_description.reset(); }
 
-    static inline Lzk::PresetDescription *s_description = nullptr;
+    static inline std::unique_ptr<Lzk::PresetDescription> s_description;
 };

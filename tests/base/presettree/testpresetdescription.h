@@ -4,46 +4,45 @@
 #include <base/presettree/treeitemdescription.h>
 
 #include <memory>
+#include <tests/support/presetdescriptionbuilder.h>
 
 // A small processor preset type, built by hand:
 // configuration > device > name, input (1..8) > gain, eq (0..4) > gain, frequency;
 // output (1..6) > gain, filtertype, eq (0..4).
 inline void fillProcessorDescription(Lzk::PresetDescription &d)
 {
-    using Lzk::TreeItemDescription;
-    d.setName(QStringLiteral("Processor"));
-    d.setRootTag(QStringLiteral("configuration"));
-    d.createTreeItemDescription("Configuration", "configuration", QMetaType::Void);
-    d.createTreeItemDescription("Device", "device", QMetaType::Void);
-    d.createTreeItemDescription("Name", "name", QMetaType::QString)->setMaximum(22);
-    d.createTreeItemDescription("Input", "input", QMetaType::Void);
-    d.createTreeItemDescription("Output", "output", QMetaType::Void);
-    d.createTreeItemDescription("Eq", "eq", QMetaType::Void);
-    TreeItemDescription *gain = d.createTreeItemDescription("Gain", "gain", QMetaType::Double);
-    gain->setMinimum(-40);
-    gain->setMaximum(12);
-    gain->setTransformFactor(10);
-    TreeItemDescription *frequency
-        = d.createTreeItemDescription("Frequency", "frequency", QMetaType::Double);
-    frequency->setMinimum(20);
-    frequency->setMaximum(20000);
-    frequency->setDefaultValue(1000.0);
-    d.createTreeItemDescription("Filter type", "filtertype", TreeItemDescription::EnumerationType)
-        ->setValueList({"Low Pass", "High Pass"}, {});
-    d.createTreeItemDescription("Comment", "comment", QMetaType::QString);
+    ZkTest::PresetDescriptionBuilder b(
+        d, QStringLiteral("Processor"), QStringLiteral("configuration"));
+    b.item("Configuration", "configuration", QMetaType::Void);
+    b.item("Device", "device", QMetaType::Void);
+    b.item("Name", "name", QMetaType::QString).setMaximum(22);
+    b.item("Input", "input", QMetaType::Void);
+    b.item("Output", "output", QMetaType::Void);
+    b.item("Eq", "eq", QMetaType::Void);
+    Lzk::TreeItemDescription &gain = b.item("Gain", "gain", QMetaType::Double);
+    gain.setMinimum(-40);
+    gain.setMaximum(12);
+    gain.setTransformFactor(10);
+    Lzk::TreeItemDescription &frequency = b.item("Frequency", "frequency", QMetaType::Double);
+    frequency.setMinimum(20);
+    frequency.setMaximum(20000);
+    frequency.setDefaultValue(1000.0);
+    b.item("Filter type", "filtertype", Lzk::TreeItemDescription::EnumerationType)
+        .setValueList({"Low Pass", "High Pass"}, {});
+    b.item("Comment", "comment", QMetaType::QString);
 
-    d.connectTreeItemProperties("configuration", "device", 1, 1);
-    d.connectTreeItemProperties("device", "name", 1, 1);
-    d.connectTreeItemProperties("device", "input", 1, 8);
-    d.connectTreeItemProperties("device", "output", 1, 6);
-    d.connectTreeItemProperties("device", "comment", 0, 1);
-    d.connectTreeItemProperties("input", "gain", 1, 1);
-    d.connectTreeItemProperties("input", "eq", 0, 4);
-    d.connectTreeItemProperties("output", "gain", 1, 1);
-    d.connectTreeItemProperties("output", "filtertype", 1, 1);
-    d.connectTreeItemProperties("output", "eq", 0, 4);
-    d.connectTreeItemProperties("eq", "gain", 1, 1);
-    d.connectTreeItemProperties("eq", "frequency", 1, 1);
+    b.connect("configuration", "device", 1, 1)
+        .connect("device", "name", 1, 1)
+        .connect("device", "input", 1, 8)
+        .connect("device", "output", 1, 6)
+        .connect("device", "comment", 0, 1)
+        .connect("input", "gain", 1, 1)
+        .connect("input", "eq", 0, 4)
+        .connect("output", "gain", 1, 1)
+        .connect("output", "filtertype", 1, 1)
+        .connect("output", "eq", 0, 4)
+        .connect("eq", "gain", 1, 1)
+        .connect("eq", "frequency", 1, 1);
 }
 
 inline std::unique_ptr<Lzk::PresetDescription>

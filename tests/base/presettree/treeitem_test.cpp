@@ -1,5 +1,3 @@
-#include "logcapture.h"
-
 #include <base/device/deviceenums.h>
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
@@ -10,6 +8,9 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSignalSpy>
+
+#include <tests/support/exceptionmessage.h>
+#include <tests/support/logcapture.h>
 
 using namespace Lzk;
 
@@ -107,7 +108,7 @@ TEST_F(TreeItemTest, newItemGetsItsDefaultSubtreeInConnectionOrder)
 
 TEST_F(TreeItemTest, createChildChecksLimitsAndSignalsAdd)
 {
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     const auto root = makeRoot();
     TreeItem *dev = root->child(u"device", 0);
     QSignalSpy spy(root.get(), &TreeItem::structureChanged);
@@ -120,22 +121,15 @@ TEST_F(TreeItemTest, createChildChecksLimitsAndSignalsAdd)
     EXPECT_FALSE(dev->mayAdd(u"input"));
     EXPECT_TRUE(dev->mayRemove(u"input"));
 
-    try {
-        dev->createChild(u"input");
-        FAIL() << "no exception";
-    } catch (const FailedChildCreationError &e) {
-        EXPECT_EQ(e.message(),
-                  "FailedChildCreationError: Device could not create input: Add not allowed.");
-    }
+    EXPECT_THROW_MESSAGE(
+        dev->createChild(u"input"),
+        FailedChildCreationError,
+        "FailedChildCreationError: Device could not create input: Add not allowed.");
     EXPECT_TRUE(log.contains(R"(warning Item xmlTag: "device" , failed to add child: "input")"));
-    try {
-        dev->createChild(u"limiter");
-        FAIL() << "no exception";
-    } catch (const FailedChildCreationError &e) {
-        EXPECT_EQ(
-            e.message(),
-            "FailedChildCreationError: Device could not create limiter: Child xml-tag not known.");
-    }
+    EXPECT_THROW_MESSAGE(
+        dev->createChild(u"limiter"),
+        FailedChildCreationError,
+        "FailedChildCreationError: Device could not create limiter: Child xml-tag not known.");
     EXPECT_FALSE(dev->mayAdd(u"limiter"));
     EXPECT_EQ(dev->childCountByXmlTag(u"input"), 8);
     EXPECT_EQ(spy.count(), 7);
@@ -146,12 +140,9 @@ TEST_F(TreeItemTest, removeChildKeepsTheMinimumAndShiftsIndexes)
     const auto root = makeRoot();
     TreeItem *dev = root->child(u"device", 0);
     TreeItem *only = dev->child(u"output", 0);
-    try {
-        dev->removeChild(only);
-        FAIL() << "no exception";
-    } catch (const IllegalChildArraySizeError &e) {
-        EXPECT_EQ(e.message(), "Size 0 forbidden device > output, allowed range is 1..6");
-    }
+    EXPECT_THROW_MESSAGE(dev->removeChild(only),
+                         IllegalChildArraySizeError,
+                         "Size 0 forbidden device > output, allowed range is 1..6");
     EXPECT_EQ(dev->child(u"output", 0), only);
 
     dev->createChildInternal(&output);
@@ -183,7 +174,7 @@ TEST_F(TreeItemTest, removeChildRefusesAnItemOfAnotherParent)
     TreeItem *stranger = otherDev->createChildInternal(&output);
     QPointer<TreeItem> guard = stranger;
 
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     QSignalSpy spy(root.get(), &TreeItem::structureChanged);
     dev->removeChild(stranger);
     flushDeletions();
@@ -353,11 +344,11 @@ TEST_F(TreeItemTest, addressesCountPerTag)
 
 TEST_F(TreeItemTest, correctStructureAddsMissingAndKeepsSurplus)
 {
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     TreeItem dev(&device, false, nullptr);
     for (int i = 0; i < 3; ++i)
-        dev.addChildInternal(new TreeItem(&name, false, nullptr));
-    dev.addChildInternal(new TreeItem(&output, false, nullptr)); // no gain yet
+        dev.addChildInternal(std::make_unique<TreeItem>(&name, false, nullptr));
+    dev.addChildInternal(std::make_unique<TreeItem>(&output, false, nullptr)); // no gain yet
     QSignalSpy spy(&dev, &TreeItem::structureChanged);
     dev.correctStructureRecursively();
     EXPECT_EQ(tags(dev), (QStringList{"name", "name", "name", "output", "input"}));
@@ -414,7 +405,7 @@ TEST_F(TreeItemTest, wholeArrayReplacementSignalsOnce)
     EXPECT_EQ(in->child(u"eq", 2)->addressInPreset().toString(), "/device[0]/input[0]/eq[2]");
 
     // Mixed descriptions under one tag are found in list order.
-    in->addChildInternal(new TreeItem(&eq, true, nullptr));
+    in->addChildInternal(std::make_unique<TreeItem>(&eq, true, nullptr));
     EXPECT_EQ(in->childCountByXmlTag(u"eq"), 4);
     EXPECT_EQ(in->child(u"eq", 3)->description(), &eq);
     EXPECT_EQ(in->childrenByXmlTag(u"eq").size(), 4);
@@ -443,8 +434,9 @@ TEST_F(TreeItemTest, resetAndInsertKeepPlaces)
     expectStructureSignal(spy.at(0), dev, ChangeType::Other, "output", 0);
     EXPECT_THROW(dev->resetChild("output", 2), ChildNotFoundError);
 
-    auto *inserted = new TreeItem(&output, true, nullptr);
-    dev->insertChild(inserted, fresh);
+    auto insertedUP = std::make_unique<TreeItem>(&output, true, nullptr);
+    TreeItem *inserted = insertedUP.get();
+    dev->insertChild(std::move(insertedUP), fresh);
     EXPECT_EQ(dev->children().indexOf(inserted), 2);
     EXPECT_EQ(dev->child(u"output", 0), inserted);
     expectStructureSignal(spy.at(1), dev, ChangeType::Other, "output", 0);
@@ -473,6 +465,32 @@ TEST_F(TreeItemTest, cloneIsDeepAndSilent)
     copy->child(u"output", 1)->setChildData(u"gain", 6.0);
     EXPECT_EQ(dev->child(u"output", 1)->childData(u"gain", 0), QVariant(-3.0));
     EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(TreeItemTest, takenChildBelongsToTheCaller)
+{
+    const auto root = makeRoot();
+    TreeItem *dev = root->child(u"device", 0);
+    TreeItem *input = dev->child(u"input", 0);
+    dev->createChild(u"input");
+    const int inputs = dev->childCountByXmlTag(u"input");
+    ASSERT_EQ(inputs, 2);
+
+    // Only a child of this item is handed over.
+    EXPECT_EQ(root->takeChildUP(input), nullptr);
+    EXPECT_EQ(dev->takeChildUP(nullptr), nullptr);
+    EXPECT_EQ(input->parentItem(), dev);
+
+    std::unique_ptr<TreeItem> taken = dev->takeChildUP(input);
+    ASSERT_EQ(taken.get(), input);
+    EXPECT_EQ(taken->parentItem(), nullptr);
+    EXPECT_EQ(dev->childCountByXmlTag(u"input"), inputs - 1);
+    EXPECT_FALSE(dev->children().contains(input));
+
+    // Given back, it sits at the end of its group again.
+    dev->addChild(std::move(taken));
+    EXPECT_EQ(input->parentItem(), dev);
+    EXPECT_EQ(dev->child(u"input", inputs - 1), input);
 }
 
 TEST_F(TreeItemTest, typedReaders)

@@ -20,7 +20,7 @@ class AddressHelper : public ShippedZprPresetTest
 protected:
     static std::unique_ptr<DPreset> preset(int inputs, int outputs)
     {
-        auto p = std::make_unique<DPreset>(s_description);
+        auto p = std::make_unique<DPreset>(s_description.get());
         p->setNChildren({"device"}, "input", inputs);
         p->setNChildren({"device"}, "output", outputs);
         return p;

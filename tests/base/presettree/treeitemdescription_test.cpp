@@ -1,5 +1,3 @@
-#include "logcapture.h"
-
 #include <base/core/logging.h>
 #include <base/presettree/treeitemdescription.h>
 #include <base/presettree/treeitemerror.h>
@@ -11,6 +9,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <tests/support/exceptionmessage.h>
+#include <tests/support/logcapture.h>
 
 using namespace Lzk;
 
@@ -71,7 +71,7 @@ TEST(TreeItemDescription, startsWithTheDefaultOfItsType)
 
 TEST(TreeItemDescription, cleaningClampsDoublesButNotInts)
 {
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     auto d = numberItem(QMetaType::Double);
     d->setMinimum(0);
     d->setMaximum(650);
@@ -161,12 +161,9 @@ TEST(TreeItemDescription, refusesNumbersWithoutA32BitDeviceInteger)
     EXPECT_TRUE(d->isLegalValue(std::nan("")));
     EXPECT_TRUE(d->isLegalValue(1e300));
     EXPECT_EQ(d->cleanData(inf), QVariant(std::numeric_limits<double>::max()));
-    try {
-        d->binaryValueFromVariant(inf);
-        FAIL() << "no exception";
-    } catch (const IllegalItemData &e) {
-        EXPECT_EQ(e.message(), "Illegal data inf (double) for item of tag gain.");
-    }
+    EXPECT_THROW_MESSAGE(d->binaryValueFromVariant(inf),
+                         IllegalItemData,
+                         "Illegal data inf (double) for item of tag gain.");
 }
 
 TEST(TreeItemDescription, enumerationsUseIndexes)
@@ -212,19 +209,16 @@ TEST(TreeItemDescription, enumerationsUseIndexes)
 
 TEST(TreeItemDescription, aliasesAreCaseSensitiveNamesAreNot)
 {
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     const QStringList names = {"FR And Phase", "FR Only", "Off"};
     const QHash<QString, int> aliases = {{"true", 0}, {"false", 2}};
     TreeItemDescription e("Equalize", "equalize", TreeItemDescription::EnumerationType);
     e.setValueList(names, aliases);
     EXPECT_EQ(e.binaryValueFromValueListString("false"), 2);
     EXPECT_EQ(e.binaryValueFromValueListString("fr only"), 1);
-    try {
-        e.binaryValueFromValueListString("FALSE");
-        FAIL() << "no exception";
-    } catch (const IllegalItemData &error) {
-        EXPECT_EQ(error.message(), "Illegal data FALSE (QString) for item of tag equalize.");
-    }
+    EXPECT_THROW_MESSAGE(e.binaryValueFromValueListString("FALSE"),
+                         IllegalItemData,
+                         "Illegal data FALSE (QString) for item of tag equalize.");
 
     // A text item with a value list patches old names on cleaning.
     TreeItemDescription t("Equalize", "equalize", QMetaType::QString);
@@ -242,7 +236,7 @@ TEST(TreeItemDescription, aliasesAreCaseSensitiveNamesAreNot)
 
 TEST(TreeItemDescription, numberWithValueList)
 {
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     TreeItemDescription d("Sample rate", "samplerate", QMetaType::Int);
     d.setValueList({"44100", "48000", "96000"}, {});
     EXPECT_TRUE(d.isLegalValue(48000));
@@ -256,7 +250,7 @@ TEST(TreeItemDescription, numberWithValueList)
 
 TEST(TreeItemDescription, textLengthAndCharacters)
 {
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     TreeItemDescription d("Name", "name", QMetaType::QString);
     d.setMaximum(22);
     const QString tooLong(23, u'a');
@@ -302,7 +296,7 @@ TEST(TreeItemDescription, legalCharactersFollowTheCodePointRanges)
 
 TEST(TreeItemDescription, voidItemsHoldNothing)
 {
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     const TreeItemDescription d("Output", "output", QMetaType::Void);
     EXPECT_TRUE(d.isLegalValue(QVariant()));
     EXPECT_FALSE(d.isLegalValue(0));
@@ -332,7 +326,7 @@ TEST(TreeItemDescription, boolsAndColours)
 
 TEST(TreeItemDescription, floatVectorsHaveNoDeviceInteger)
 {
-    LogCapture log;
+    ZkTest::LogCapture log(QStringLiteral("zk.base.presettree.debug=true"));
     const TreeItemDescription d(
         "Coefficients", "coefficients", TreeItemDescription::floatVectorType());
     const QVariant value = QVariant::fromValue(QList<float>{1.0f, 0.5f});

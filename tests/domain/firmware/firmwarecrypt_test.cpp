@@ -6,7 +6,7 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
-#include <tests/base/files/messagecapture.h>
+#include <tests/support/logcapture.h>
 
 using namespace Lzl;
 
@@ -87,13 +87,13 @@ TEST(FirmwareCipher, failuresLogOnlyTheCode)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MessageCapture capture;
+        ZkTest::LogCapture capture;
         EXPECT_TRUE(decryptFw(c.data, c.key, c.iv).isNull());
         ASSERT_EQ(capture.messages().size(), 1);
         EXPECT_EQ(capture.messages().first().type, QtCriticalMsg);
         EXPECT_EQ(capture.texts().first(), c.message);
     }
-    MessageCapture capture;
+    ZkTest::LogCapture capture;
     EXPECT_TRUE(encryptFw("x", sequence(0, 8), iv).isNull());
     EXPECT_EQ(capture.texts(), QStringList{"Encrypt failed, errorcode: -3"});
 
@@ -141,7 +141,7 @@ TEST_F(FirmwareContainer, refusesWhatIsNotAContainerOfThisBuild)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MessageCapture capture;
+        ZkTest::LogCapture capture;
         EXPECT_TRUE(decryptFirmwareContainer(c.container).isEmpty());
         ASSERT_EQ(capture.messages().size(), 1);
         EXPECT_EQ(capture.messages().first().type, c.type);

@@ -1,8 +1,8 @@
-#include "indexfixture.h"
-
 #include <domain/firmware/firmwarecrypt.h>
 #include <domain/firmware/firmwarerepositoryuniversal.h>
 #include <domain/firmware/keysettings.h>
+
+#include <tests/base/firmware/indexfixture.h>
 
 using Lzk::FirmwareVersionNumber;
 using Lzl::FirmwareRepositoryUniversal;
@@ -26,7 +26,7 @@ protected:
     void addLibraryFile(const QString &name) const
     {
         QDir().mkpath(libDir());
-        writeFile(libDir() + QLatin1Char('/') + name);
+        ZkTest::writeFile(libDir() + QLatin1Char('/') + name);
     }
 };
 
@@ -67,7 +67,7 @@ TEST_F(FirmwareIndex, readsFirmwareAndBootloaderNames)
         SCOPED_TRACE(c.name);
         const QString name = QString::fromUtf8(c.name);
         const auto dir = folderWithFile(name);
-        MessageCapture capture;
+        ZkTest::LogCapture capture;
         const FirmwareRepositoryUniversal index(dir->path(), QString());
         const QStringList warnings = messagesOf(capture, QtWarningMsg);
         if (c.warning) {
@@ -93,7 +93,7 @@ TEST_F(FirmwareIndex, logsWhatItIndexes)
     addFirmwareFile("fw-0x1B-10-v1.2.1.4.sfwu");
     addFirmwareFile("universal-bl-135-v0.1.0.0.sfwu");
     addLibraryFile("lib-t0-v7.plib");
-    MessageCapture capture;
+    ZkTest::LogCapture capture;
     const FirmwareRepositoryUniversal index(fwDir(), libDir());
     EXPECT_EQ(messagesOf(capture, QtDebugMsg),
               QStringList({
@@ -109,7 +109,7 @@ TEST_F(FirmwareIndex, skipsHiddenFilesFoldersAndMissingDirectories)
 {
     addFirmwareFile(".x-0x01-5-v1.0.0.0.sfwu");
     ASSERT_TRUE(QDir(fwDir()).mkdir("y-0x01-5-v1.0.0.0.sfwu"));
-    MessageCapture capture;
+    ZkTest::LogCapture capture;
     const FirmwareRepositoryUniversal index(fwDir(), m_tmp.filePath("absent"));
     const FirmwareRepositoryUniversal resources(QStringLiteral(":/vendor/firmware"), QString());
     EXPECT_TRUE(index.empty());
@@ -125,7 +125,7 @@ TEST_F(FirmwareIndex, keepsTheNewestContainerPerFirmware)
     addFirmwareFile("D-0x01-6-v2.0.0.0.sfwu");
     addFirmwareFile("e-0x01-7-v1.0.0.0.sfwu");
     addFirmwareFile("f-0x01-7-v1.0.0.0.sfwu");
-    MessageCapture capture;
+    ZkTest::LogCapture capture;
     const FirmwareRepositoryUniversal index(fwDir(), QString());
 
     const QString surplus = QStringLiteral("Found surplus firmware file for vendorId= \"0x01\" , "
@@ -263,7 +263,7 @@ TEST_F(FirmwareIndex, filesPresetLibrariesByType)
     addLibraryFile("t0-v5.plib");
     addLibraryFile("Vendor Lib-T2-V4.PLIB");
     addLibraryFile("x-t3-v99999999999.plib");
-    MessageCapture capture;
+    ZkTest::LogCapture capture;
     const FirmwareRepositoryUniversal index(fwDir(), libDir());
 
     const QStringList warnings = messagesOf(capture, QtWarningMsg);
@@ -306,9 +306,9 @@ TEST_F(FirmwareIndex, decryptsAnIndexedContainer)
         pattern.append(char(200 - i));
     }
     const QString keyFile = m_tmp.filePath("keys.ini");
-    writeFile(keyFile,
-              "[Encryption]\nFirmwareKey=\"" + key.toBase64() + "\"\nFilePassword=p\n"
-                  + "FirmwareCheckPattern=" + pattern.toHex() + "\n");
+    ZkTest::writeFile(keyFile,
+                      "[Encryption]\nFirmwareKey=\"" + key.toBase64() + "\"\nFilePassword=p\n"
+                          + "FirmwareCheckPattern=" + pattern.toHex() + "\n");
     Lzl::setKeySettingsFile(keyFile);
 
     QByteArray body;

@@ -4,24 +4,16 @@
 
 #include <QTemporaryDir>
 
-#include <tests/base/files/messagecapture.h>
+#include <tests/support/logcapture.h>
+#include <tests/support/tempfiles.h>
 
 using namespace Lzl;
 
-namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-} // namespace
+using ZkTest::writeFile;
 
 TEST(KeySettings, buildSuppliesValidKeysBesideTheProgram)
 {
-    MessageCapture capture;
+    ZkTest::LogCapture capture;
     const KeySettings keys = readKeySettings(defaultKeySettingsPath());
     EXPECT_EQ(QByteArray::fromBase64(keys.firmwareKeyBase64).size(), 32);
     EXPECT_FALSE(keys.filePassword.isEmpty());
@@ -54,7 +46,7 @@ TEST(KeySettings, malformedValuesAreReportedByNameOnly)
     writeFile(path,
               "[Encryption]\nFirmwareKey=" + QByteArray(16, 's').toBase64()
                   + "\nFirmwareCheckPattern=SECRETSECRET\n");
-    MessageCapture capture;
+    ZkTest::LogCapture capture;
     const KeySettings keys = readKeySettings(path);
     EXPECT_TRUE(keys.firmwareKeyBase64.isEmpty());
     EXPECT_TRUE(keys.filePassword.isEmpty());

@@ -1,6 +1,6 @@
 #include "../../presettree/shippeddescription.h"
-#include "../binarylogcapture.h"
-#include "../messageof.h"
+#include <tests/support/logcapture.h>
+#include <tests/support/exceptionmessage.h>
 
 #include <base/binary/abstractbinarymapperfactory.h>
 #include <base/binary/binaryconverter.h>
@@ -212,7 +212,7 @@ TEST_F(CusConBinary, readerKeepsUnknownAndEmptyEntriesAndIgnoresStrayBytes)
 TEST_F(CusConBinary, badBandRecordsFailTheEqValue)
 {
     QByteArray bytes = record(0xC000 | (11 << 8)) + record(0xC400);
-    EXPECT_EQ(messageOf<IllegalCusConValue>([&] { m_converter.splitOffCusConEqValue(bytes, 2); }),
+    EXPECT_EQ(ZkTest::messageOf<IllegalCusConValue>([&] { m_converter.splitOffCusConEqValue(bytes, 2); }),
               "IllegalCusConValue: Unsupported EqType 11");
     EXPECT_TRUE(bytes.isEmpty()); // both records consumed before the check
 
@@ -262,7 +262,7 @@ TEST_F(CusConBinary, singleValuesSplitOffTheFront)
 TEST_F(CusConBinary, valuesBeyondTheirFieldsAreClampedOrRefused)
 {
     {
-        WarningCapture capture;
+        ZkTest::LogCapture capture;
         EXPECT_EQ(m_converter.convertSingleValueToBinary(gain(-95.0)),
                   QByteArray::fromHex("000000"));
         ASSERT_EQ(capture.warnings().size(), 1);

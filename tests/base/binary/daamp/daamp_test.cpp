@@ -1,6 +1,6 @@
 #include "../../presettree/shippeddescription.h"
-#include "../binarylogcapture.h"
-#include "../messageof.h"
+#include <tests/support/logcapture.h>
+#include <tests/support/exceptionmessage.h>
 
 #include <base/binary/binaryerrors.h>
 #include <base/binary/daamp/daampaddressschemer.h>
@@ -275,7 +275,7 @@ TEST_F(DAAmpImage, channelTagsUseAllFourBytes)
     EXPECT_THROW(m_mapper.binaryFromPreset(*preset), TreeExportFailure);
     mode->child(u"input", 0)->setChildData(u"channel-tag", QStringLiteral("A"));
     mode->setChildData(u"amp-mode-id", QStringLiteral("0123456789ABCDEF"));
-    EXPECT_EQ(messageOf<TreeExportFailure>([&] { m_mapper.binaryFromPreset(*preset); }),
+    EXPECT_EQ(ZkTest::messageOf<TreeExportFailure>([&] { m_mapper.binaryFromPreset(*preset); }),
               "Amp mode id \"0123456789ABCDEF\" is longer than 15 characters");
 }
 
@@ -286,7 +286,7 @@ TEST_F(DAAmpImage, voltageLimitBeyondItsFieldIsClampedWithAWarning)
         ->child(u"operation-mode", 0)
         ->child(u"output", 0)
         ->setChildData(u"max-v-peak", 1000.0);
-    WarningCapture capture;
+    ZkTest::LogCapture capture;
     const QByteArray image = m_mapper.binaryFromPreset(*preset);
     const AddressSchemer s(*s_description, 1, 1, 1, 1);
     EXPECT_EQ(u16(image, s.posOutputBlock(0, 0) + 16), 65535);
@@ -316,16 +316,16 @@ TEST_F(DAAmpImage, positionsOutsideTheImageFailTheRead)
         SCOPED_TRACE(c.message);
         QByteArray image = good;
         storeLe<quint32>(image.data() + c.offset, quint32(image.size() - 2));
-        EXPECT_EQ(messageOf<TreeImportFailure>([&] { m_mapper.presetFromBinary(image); }),
+        EXPECT_EQ(ZkTest::messageOf<TreeImportFailure>([&] { m_mapper.presetFromBinary(image); }),
                   c.message);
     }
     QByteArray unterminated = good;
     unterminated.replace(s.posDeviceNameBlock(), 24, QByteArray(24, 'x'));
-    EXPECT_EQ(messageOf<TreeImportFailure>([&] { m_mapper.presetFromBinary(unterminated); }),
+    EXPECT_EQ(ZkTest::messageOf<TreeImportFailure>([&] { m_mapper.presetFromBinary(unterminated); }),
               "Name misses 0 termination");
     QByteArray tooManyModes = good;
     tooManyModes[52 + 6] = char(101);
-    EXPECT_EQ(messageOf<TreeImportFailure>([&] { m_mapper.presetFromBinary(tooManyModes); }),
+    EXPECT_EQ(ZkTest::messageOf<TreeImportFailure>([&] { m_mapper.presetFromBinary(tooManyModes); }),
               "Failed to build tree.");
 }
 

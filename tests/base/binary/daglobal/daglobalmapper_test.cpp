@@ -13,9 +13,9 @@
 
 #include <QColor>
 
-#include <tests/base/binary/binarylogcapture.h>
+#include <tests/support/logcapture.h>
 #include <tests/base/binary/hostileimages.h>
-#include <tests/base/binary/messageof.h>
+#include <tests/support/exceptionmessage.h>
 #include <tests/base/presettree/shippeddescription.h>
 
 using namespace DAGlobalBin;
@@ -351,7 +351,7 @@ TEST_F(DAGlobalTest, presetsTheImageCannotHoldAreRefused)
         SCOPED_TRACE(c.name);
         const auto p = preset(Spec4A4C(), 2, 2, 1);
         c.change(*p);
-        EXPECT_EQ(messageOf<Lzk::TreeExportFailure>([&] { mapper().binaryFromPreset(*p); }),
+        EXPECT_EQ(ZkTest::messageOf<Lzk::TreeExportFailure>([&] { mapper().binaryFromPreset(*p); }),
                   QString::fromLatin1(c.message));
     }
 }
@@ -362,7 +362,7 @@ TEST_F(DAGlobalTest, soloIsSkippedSilently)
     TreeItem &output = child(*p, u"output", 0);
     output.addChild(
         new TreeItem(output.description()->childDescriptionByXmlTag(u"solo"), true, nullptr));
-    WarningCapture capture;
+    ZkTest::LogCapture capture;
     mapper().binaryFromPreset(*p);
     EXPECT_TRUE(capture.warnings().isEmpty()) << capture.warnings().join(u'\n').toStdString();
 }

@@ -7,7 +7,7 @@
 #include <base/core/littleendian.h>
 
 #include <tests/base/binary/hostileimages.h>
-#include <tests/base/binary/messageof.h>
+#include <tests/support/exceptionmessage.h>
 
 using namespace DAXoverBin;
 
@@ -78,15 +78,15 @@ TEST_F(DAXoverTest, firBlockAndNameFollowTheOutputCount)
 
 TEST_F(DAXoverTest, firLengthsBeyondSixteenBitsAreRefusedBeforeLayout)
 {
-    EXPECT_EQ(messageOf<Lzk::TreeExportFailure>([] {
+    EXPECT_EQ(ZkTest::messageOf<Lzk::TreeExportFailure>([] {
                   AddressSchemer(*s_description, {40000, 30000});
               }),
               "FIR lengths of all outputs exceed 65535 coefficients: 70000");
-    EXPECT_EQ(messageOf<Lzk::TreeExportFailure>([] { AddressSchemer(*s_description, {65535}); }),
+    EXPECT_EQ(ZkTest::messageOf<Lzk::TreeExportFailure>([] { AddressSchemer(*s_description, {65535}); }),
               "(no failure)");
     // Through the mapper: one output beyond the 16-bit field is refused before its length wraps.
     const auto wide = presetWithFirs({70000});
-    EXPECT_EQ(messageOf<Lzk::TreeExportFailure>([&] { mapper().binaryFromPreset(*wide); }),
+    EXPECT_EQ(ZkTest::messageOf<Lzk::TreeExportFailure>([&] { mapper().binaryFromPreset(*wide); }),
               "FIR of output 0 exceeds 65535 coefficients: 70000");
     const auto sum = presetWithFirs({40000, 30000});
     EXPECT_THROW(mapper().binaryFromPreset(*sum), Lzk::TreeExportFailure);
@@ -162,7 +162,7 @@ TEST_F(DAXoverTest, setFirNeverWritesPastItsOutput)
     const AddressSchemer schemer(*s_description, {3, 2});
     File file(schemer);
     OutputBlock first = file.deviceBlock().output(0);
-    EXPECT_EQ(messageOf<Lzk::TreeExportFailure>([&] {
+    EXPECT_EQ(ZkTest::messageOf<Lzk::TreeExportFailure>([&] {
                   first.setFir({1, 2, 3, 4});
               }),
               "FIR of 4 coefficients does not fit the 3 laid out for it");

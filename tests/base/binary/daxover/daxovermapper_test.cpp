@@ -7,9 +7,9 @@
 #include <base/presettree/treeitemdescription.h>
 
 #include <bit>
-#include <tests/base/binary/binarylogcapture.h>
+#include <tests/support/logcapture.h>
 #include <tests/base/binary/hostileimages.h>
-#include <tests/base/binary/messageof.h>
+#include <tests/support/exceptionmessage.h>
 
 using namespace DAXoverBin;
 using Lzk::TreeItem;
@@ -287,7 +287,7 @@ TEST_F(DAXoverMapperTest, presetsTheLayoutCannotHoldAreRefused)
         SCOPED_TRACE(c.name);
         const auto preset = presetWithFirs({2, 2});
         c.change(*preset);
-        EXPECT_TRUE(messageOf<Lzk::TreeExportFailure>([&] {
+        EXPECT_TRUE(ZkTest::messageOf<Lzk::TreeExportFailure>([&] {
                         mapper().binaryFromPreset(*preset);
                     }).startsWith(QString::fromLatin1(c.message)));
     }
@@ -310,7 +310,7 @@ TEST_F(DAXoverMapperTest, productLineIdOfFifteenCharactersKeepsItsZero)
     // A field filled to its end by someone else's writer is refused on reading.
     QByteArray full = image;
     full[152 + 4 + 15] = 'x';
-    EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { mapper().presetFromBinary(full); }),
+    EXPECT_EQ(ZkTest::messageOf<Lzk::TreeImportFailure>([&] { mapper().presetFromBinary(full); }),
               "Name misses 0 termination");
 }
 
@@ -321,7 +321,7 @@ TEST_F(DAXoverMapperTest, wideValuesAreClampedAndStoredNumbersKept)
     peak.setChildData(u"attack-rate", 70000.0); // legal, but the field holds 16 bits
     QByteArray image;
     {
-        WarningCapture capture;
+        ZkTest::LogCapture capture;
         image = mapper().binaryFromPreset(*preset);
         ASSERT_EQ(capture.warnings().size(), 1);
         EXPECT_TRUE(capture.warnings().at(0).contains(u"\"attack-rate\""));
@@ -338,7 +338,7 @@ TEST_F(DAXoverMapperTest, wideValuesAreClampedAndStoredNumbersKept)
     // A crossover type past the enumeration cannot be built into the tree.
     QByteArray badType = image;
     Lzk::storeLe<quint16>(badType.data() + 60 + 34, quint16(9 << 1));
-    EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { mapper().presetFromBinary(badType); }),
+    EXPECT_EQ(ZkTest::messageOf<Lzk::TreeImportFailure>([&] { mapper().presetFromBinary(badType); }),
               "Failed to build tree.");
 }
 
@@ -356,7 +356,7 @@ TEST_F(DAXoverMapperTest, renamingPatchesOnlyTheName)
     // is written.
     QByteArray hostile = image;
     Lzk::storeLe<quint32>(hostile.data() + 60, quint32(hostile.size() - 10));
-    EXPECT_EQ(messageOf<Lzk::TreeImportFailure>(
+    EXPECT_EQ(ZkTest::messageOf<Lzk::TreeImportFailure>(
                   [&] { mapper().patchPresetName(hostile, QStringLiteral("x")); }),
               "arrayPointer<char> out of bounds");
 }

@@ -1,5 +1,5 @@
 #include "../../presettree/shippeddescription.h"
-#include "../binarylogcapture.h"
+#include <tests/support/logcapture.h>
 
 #include <base/binary/devext/inputselectplus.h>
 #include <base/binary/devext/pilottone.h>
@@ -142,7 +142,7 @@ TEST_F(DeviceDataExtensionItems, pilotToneEntries)
 
 TEST_F(DeviceDataExtensionItems, valuesBeyondTheirFieldsAreClampedWithAWarning)
 {
-    WarningCapture capture;
+    ZkTest::LogCapture capture;
     PilotTone tones;
     tones.set(*s_description, PilotTone::Inputtype::Aes, true, 1000.0, 6.0);
     EXPECT_DOUBLE_EQ(tones.threshold(PilotTone::Inputtype::Aes), 0.0);

@@ -3,7 +3,7 @@
 #include <base/binary/binaryerrors.h>
 #include <base/core/littleendian.h>
 
-#include <tests/base/binary/messageof.h>
+#include <tests/support/exceptionmessage.h>
 
 using namespace RdmxBin;
 
@@ -142,18 +142,18 @@ TEST_F(RdmxAddressSchemer, positionsOutsideTheImageFailOnFirstAccess)
     QByteArray farOutputs = image;
     Lzk::storeLe<quint32>(farOutputs.data() + 60 + 8, quint32(image.size() - 20));
     const File outputs(farOutputs);
-    EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { outputs.deviceBlock().output(0); }),
+    EXPECT_EQ(ZkTest::messageOf<Lzk::TreeImportFailure>([&] { outputs.deviceBlock().output(0); }),
               QStringLiteral("pointer<RdmxBin::tOutput> out of bounds"));
 
     QByteArray longFir = image;
     Lzk::storeLe<quint16>(longFir.data() + 152 + 46, quint16(3)); // one tap past the area
     const File fir(longFir);
-    EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { fir.deviceBlock().output(0).fir(); }),
+    EXPECT_EQ(ZkTest::messageOf<Lzk::TreeImportFailure>([&] { fir.deviceBlock().output(0).fir(); }),
               QStringLiteral("arrayPointer<float> out of bounds"));
 
     QByteArray unterminated = image;
     unterminated.replace(int(s.posNameBlock()), 24, QByteArray(24, 'x'));
     const File name(unterminated);
-    EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { name.deviceBlock().name(); }),
+    EXPECT_EQ(ZkTest::messageOf<Lzk::TreeImportFailure>([&] { name.deviceBlock().name(); }),
               QStringLiteral("Name misses 0 termination"));
 }

@@ -6,8 +6,8 @@
 #include <base/core/littleendian.h>
 #include <base/presettree/treeitemerror.h>
 
-#include <tests/base/binary/binarylogcapture.h>
-#include <tests/base/binary/messageof.h>
+#include <tests/support/logcapture.h>
+#include <tests/support/exceptionmessage.h>
 
 using namespace RdmxBin;
 using Lzk::DPreset;
@@ -36,11 +36,11 @@ protected:
     }
     static QString exportFailure(const DPreset &preset)
     {
-        return messageOf<Lzk::TreeExportFailure>([&] { write(preset); });
+        return ZkTest::messageOf<Lzk::TreeExportFailure>([&] { write(preset); });
     }
     static QString importFailure(const QByteArray &image)
     {
-        return messageOf<Lzk::TreeImportFailure>([&] { read(image); });
+        return ZkTest::messageOf<Lzk::TreeImportFailure>([&] { read(image); });
     }
     static quint16 u16(const QByteArray &image, int offset)
     {
@@ -386,7 +386,7 @@ TEST_F(RdmxPresetMapper, valuesTheItemAllowsAreClampedToTheirFieldWithAWarning)
     device(*preset)->setChildData(u"algorithm-id", 300);
     TreeItem *spec = device(*preset)->child(u"component-spec-mini", 0);
     spec->resizeChildArray(QStringLiteral("model-id"), 2); // component-idx stays -1
-    WarningCapture capture;
+    ZkTest::LogCapture capture;
     const QByteArray image = write(*preset);
     EXPECT_EQ(quint8(image.at(deviceRecord + 53)), 255);
     EXPECT_EQ(quint8(image.at(int(u32(image, deviceRecord + 32)) + 68)), 0);

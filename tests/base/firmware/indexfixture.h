@@ -10,14 +10,9 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <ostream>
-#include <tests/base/files/messagecapture.h>
-
-// Readable failure output for texts and lists of them.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include <tests/support/logcapture.h>
+#include <tests/support/qstringprinter.h>
+#include <tests/support/tempfiles.h>
 
 // A firmware folder in a temporary directory, with the index's debug lines switched on so
 // that tests can see what was indexed and what was skipped.
@@ -36,28 +31,22 @@ protected:
     QString fwDir() const { return m_tmp.filePath(QStringLiteral("fw")); }
     QString fwPath(const QString &name) const { return fwDir() + QLatin1Char('/') + name; }
 
-    static void writeFile(const QString &path, const QByteArray &content = {})
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write(content);
-    }
     // A fresh folder that holds one empty file of the given name.
     static std::unique_ptr<QTemporaryDir> folderWithFile(const QString &name)
     {
         auto dir = std::make_unique<QTemporaryDir>();
-        writeFile(dir->filePath(name));
+        ZkTest::writeFile(dir->filePath(name));
         return dir;
     }
     void addFirmwareFile(const QString &name, const QByteArray &content = {}) const
     {
-        writeFile(fwPath(name), content);
+        ZkTest::writeFile(fwPath(name), content);
     }
 
-    static QStringList messagesOf(const MessageCapture &capture, QtMsgType type)
+    static QStringList messagesOf(const ZkTest::LogCapture &capture, QtMsgType type)
     {
         QStringList texts;
-        for (const MessageCapture::Message &m : capture.messages()) {
+        for (const ZkTest::LogCapture::Message &m : capture.messages()) {
             // The base index and the domain's index log under their own layer's category.
             if (m.type == type
                 && (m.category == QLatin1String("zk.base.firmware")

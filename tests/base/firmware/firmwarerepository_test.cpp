@@ -44,7 +44,7 @@ TEST_F(FirmwareIndexByType, readsNamesWithTypeIdAndVersion)
         SCOPED_TRACE(c.name);
         const QString name = QString::fromUtf8(c.name);
         const auto dir = folderWithFile(name);
-        MessageCapture capture;
+        ZkTest::LogCapture capture;
         const FirmwareRepository index(dir->path(), c.acceptFwu);
         const QStringList criticals = messagesOf(capture, QtCriticalMsg);
         if (c.critical)
@@ -70,7 +70,7 @@ TEST_F(FirmwareIndexByType, keepsTheNewestAndAsksTheDeviceFunction)
     addFirmwareFile("c-273-3.0.0.0.sfwu");
     addFirmwareFile("d-273bl-0.3.0.1.sfwu");
     addFirmwareFile("e-273bl-0.2.0.0.sfwu");
-    MessageCapture capture;
+    ZkTest::LogCapture capture;
     FirmwareRepository index(fwDir(), false);
     EXPECT_EQ(messagesOf(capture, QtWarningMsg),
               QStringList{"Found surplus firmware file for typeId 130 ... using the one with "
