@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <tests/support/exceptionmessage.h>
