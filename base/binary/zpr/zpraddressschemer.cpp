@@ -40,7 +40,8 @@ AddressSchemer::AddressSchemer(const Lzk::PresetDescription *description,
         sum += length;
     if (sum > 0xFFFF)
         throw Lzk::TreeExportFailure(
-            QStringLiteral("FIR lengths add up to %1 coefficients, more than the image holds (65535)")
+            QStringLiteral(
+                "FIR lengths add up to %1 coefficients, more than the image holds (65535)")
                 .arg(sum));
     m_completeFirLength = quint16(sum);
 
@@ -57,19 +58,18 @@ AddressSchemer::AddressSchemer(const Lzk::PresetDescription *description,
     m_posOutputs = m_posInputs + quint32(tInput::byteSize) * nI;
     m_posPowerlimiter = m_posOutputs + quint32(tOutput::byteSize) * nO;
     m_posHardwareoutputs = m_posPowerlimiter + quint32(Lzk::tPowerlimiter::byteSize);
-    m_posInputBiquads = m_posHardwareoutputs
-                        + quint32(Lzk::tHardwareoutput::byteSize) * m_nHardwareoutputs;
-    m_posOutputBiquads = m_posInputBiquads
-                         + quint32(Lzk::tBiquad::byteSize) * m_nBiquadsInput * nI;
+    m_posInputBiquads
+        = m_posHardwareoutputs + quint32(Lzk::tHardwareoutput::byteSize) * m_nHardwareoutputs;
+    m_posOutputBiquads = m_posInputBiquads + quint32(Lzk::tBiquad::byteSize) * m_nBiquadsInput * nI;
     m_posFilters = m_posOutputBiquads + quint32(Lzk::tBiquad::byteSize) * biquadsPerOutput * nO;
     m_posCrossoverFirs = m_posFilters + quint32(Lzk::tFilter::byteSize) * m_nFilters * nO;
     m_posBandPeaklimiters = m_posCrossoverFirs + quint32(Lzk::tCrossoverFir::byteSize) * nO;
-    m_posBandRmslimiters = m_posBandPeaklimiters
-                           + quint32(tBandPeaklimiter::byteSize) * m_nPeakLimiters * nO;
-    m_posBandPeakBiquads = m_posBandRmslimiters
-                           + quint32(tBandRmslimiter::byteSize) * m_nRmsLimiters * nO;
-    m_posBandRmsBiquads = m_posBandPeakBiquads
-                          + quint32(Lzk::tBiquad::byteSize) * m_nPeakLimiters * nO;
+    m_posBandRmslimiters
+        = m_posBandPeaklimiters + quint32(tBandPeaklimiter::byteSize) * m_nPeakLimiters * nO;
+    m_posBandPeakBiquads
+        = m_posBandRmslimiters + quint32(tBandRmslimiter::byteSize) * m_nRmsLimiters * nO;
+    m_posBandRmsBiquads
+        = m_posBandPeakBiquads + quint32(Lzk::tBiquad::byteSize) * m_nPeakLimiters * nO;
     m_posName = m_posBandRmsBiquads + quint32(Lzk::tBiquad::byteSize) * m_nRmsLimiters * nO;
     m_posFir = m_posName + quint32(nameSize);
     m_size = m_posFir + 4 * quint32(m_completeFirLength);

@@ -20,7 +20,9 @@ void BandPeaklimiterBlock::init(const AddressSchemer &schemer, quint8 k)
 
 void BandPeaklimiterBlock::setActive(bool on)
 {
-    update([&](tBandPeaklimiter &r) { r.flags = withFlag(r.flags, tBandPeaklimiter::ActiveFlag, on); });
+    update([&](tBandPeaklimiter &r) {
+        r.flags = withFlag(r.flags, tBandPeaklimiter::ActiveFlag, on);
+    });
 }
 
 void BandPeaklimiterBlock::setLookahead(bool on)
@@ -42,7 +44,8 @@ void BandRmslimiterBlock::init(const AddressSchemer &schemer, quint8 k)
 
 void BandRmslimiterBlock::setActive(bool on)
 {
-    update([&](tBandRmslimiter &r) { r.flags = withFlag(r.flags, tBandRmslimiter::ActiveFlag, on); });
+    update(
+        [&](tBandRmslimiter &r) { r.flags = withFlag(r.flags, tBandRmslimiter::ActiveFlag, on); });
 }
 
 char *BandRmslimiterBlock::rawBiquad() const
@@ -186,7 +189,8 @@ void DeviceBlock::init(const AddressSchemer &schemer)
 
 void DeviceBlock::setStereoLink(int n, bool on)
 {
-    update([&](tDevice &r) { r.stereoLinks = withFlag<quint8>(r.stereoLinks, quint8(1u << n), on); });
+    update(
+        [&](tDevice &r) { r.stereoLinks = withFlag<quint8>(r.stereoLinks, quint8(1u << n), on); });
 }
 
 void DeviceBlock::setXoverType(int type)
