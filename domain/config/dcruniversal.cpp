@@ -11,6 +11,8 @@
 #include <base/binary/daxover/daxovermapper.h>
 #include <base/binary/presetbinaryfilemapperinterface.h>
 #include <base/binary/trivialpresetpreprocessor.h>
+#include <base/binary/zpr/zprpresetmapper.h>
+#include <base/binary/zpr/zpruserpresetmapper.h>
 #include <base/config/modelconfigrepo.h>
 #include <base/core/exception.h>
 #include <base/device/idtables.h>
@@ -157,6 +159,11 @@ DCRUniversal::buildBinaryMapperForPresetTypeId(PresetTypeId presetTypeId) const
         return std::make_unique<DAXoverBin::PresetBinaryFileMapper>(m_daXover.get());
     case Lzk::ImageFamily::DaGlobal:
         return std::make_unique<DAGlobalBin::PresetBinaryFileMapper>(m_daGlobal.get());
+    case Lzk::ImageFamily::Zpr:
+        return std::make_unique<ZprBin::PresetBinaryFileMapper>(configByPresetTypeId(presetTypeId));
+    case Lzk::ImageFamily::ZprUser:
+        return std::make_unique<ZprBin::UserPresetBinaryFileMapper>(
+            configByPresetTypeId(presetTypeId));
     default:
         break;
     }

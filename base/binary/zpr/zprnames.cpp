@@ -2,7 +2,7 @@
 
 namespace Zpr {
 
-const QRegularExpression
-    PresetNameRegExp(QStringLiteral("[[:graph:]](?:[[:print:]]{0,20}[[:graph:]])?"));
+const QRegularExpression PresetNameRegExp(
+    QStringLiteral("[[:graph:]](?:[[:print:]]{0,20}[[:graph:]])?"));
 
 } // namespace Zpr
