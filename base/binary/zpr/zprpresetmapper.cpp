@@ -221,6 +221,15 @@ void writeBandRmslimiter(const TreeItem &item, BandRmslimiterBlock block)
     block.setActive(exportFlag(item, u"active"));
 }
 
+// The limiter's one biquad into its EQ. An output written as "Off" leaves the biquad empty;
+// its EQ then keeps its default rather than failing the whole image.
+void readLimiterEq(TreeItem &limiter, const char *biquadRecord)
+{
+    const Lzk::tBiquad biquad = Lzk::loadRecord<Lzk::tBiquad>(biquadRecord);
+    if (biquad.flags >= (Lzk::tBiquad::ValidFlag | Lzk::tBiquad::IsEqFlag))
+        Lzk::Bin::readEQ(*limiter.child(u"eq", 0), biquad);
+}
+
 void refuseOverflow(int needed, int room, const QString &what)
 {
     if (needed > room)
@@ -706,8 +715,7 @@ void PresetBinaryFileMapper::readOutputFromImage(TreeItem &item,
     for (int j = 0; j < nPeak; ++j) {
         TreeItem &limiter = *item.child(u"band-peaklimiter", j);
         const BandPeaklimiterBlock record = block.bandPeaklimiter(j);
-        Lzk::Bin::readEQ(*limiter.child(u"eq", 0),
-                         Lzk::loadRecord<Lzk::tBiquad>(record.rawBiquad()));
+        readLimiterEq(limiter, record.rawBiquad());
         importField(limiter, u"attack-rate", record.attackRate());
         importField(limiter, u"release-rate", record.releaseRate());
         limiter.setChildData(u"threshold-vpk",
@@ -720,8 +728,7 @@ void PresetBinaryFileMapper::readOutputFromImage(TreeItem &item,
     for (int j = 0; j < nRms; ++j) {
         TreeItem &limiter = *item.child(u"band-rmslimiter", j);
         const BandRmslimiterBlock record = block.bandRmslimiter(j);
-        Lzk::Bin::readEQ(*limiter.child(u"eq", 0),
-                         Lzk::loadRecord<Lzk::tBiquad>(record.rawBiquad()));
+        readLimiterEq(limiter, record.rawBiquad());
         importField(limiter, u"timeconstant", record.timeconstant());
         importField(limiter, u"release-rate", record.releaseRate());
         importField(limiter, u"powerthreshold", record.powerthreshold());

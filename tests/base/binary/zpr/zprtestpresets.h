@@ -81,7 +81,7 @@ protected:
         Lzk::TreeItem *filter = parent->createChild(u"filter");
         filter->setChildData(u"order", order);
         filter->setChildData(u"active", active);
-        filter->setChildData(u"characteristic", QStringLiteral("Butterworth"));
+        filter->setChildData(u"characteristic", 2); // Butterworth
         if (filter->hasChild(u"is-special"))
             filter->setChildData(u"is-special", special);
         if (filter->hasChild(u"max-order"))
