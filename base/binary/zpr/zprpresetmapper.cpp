@@ -6,12 +6,10 @@
 #include <base/binary/partialcrc.h>
 #include <base/core/logging.h>
 #include <base/device/deviceenums.h>
-#include <base/dsp/presetfilters.h>
 #include <base/presettree/treeitemaddresshelper.h>
 #include <base/presettree/treeitemdescription.h>
 
 #include <cmath>
-#include <stdexcept>
 
 namespace ZprBin {
 
@@ -22,24 +20,12 @@ using Lzk::Bin::exportField;
 using Lzk::Bin::exportFlag;
 using Lzk::Bin::importField;
 using Lzk::Bin::importFlag;
-namespace Helper = Lzk::TreeItemAddressHelper;
 
 namespace {
 
 constexpr quint32 fileVersion = 4;
 constexpr int inputTypeOff = 16;
 constexpr int xoverTypeCustom = 4;
-
-void logIgnored(const QString &tag, const char *parent)
-{
-    qCDebug(lcBinary).noquote() << QStringLiteral("Ignoring item with tag \"%1\" (child of %2)")
-                                       .arg(tag, QLatin1StringView(parent));
-}
-
-bool isSpecial(const TreeItem &item)
-{
-    return item.childValueOr<bool>(u"is-special", false);
-}
 
 bool isActive(const TreeItem &item)
 {
@@ -68,29 +54,6 @@ int outputBiquadCount(const TreeItem &output)
     for (const TreeItem *filter : output.childrenByXmlTag(u"filter"))
         count += filterSectionCount(*filter);
     return count;
-}
-
-// The value in a field of `bits` bits: one the item allows is clamped with a warning naming
-// it, one it forbids is refused; nothing wraps.
-qint64 fitToField(qint64 value, int bits, const TreeItem &item, QStringView what)
-{
-    const qint64 top = (qint64(1) << bits) - 1;
-    if (value >= 0 && value <= top)
-        return value;
-    if (!item.hasLegalValue())
-        throw Lzk::TreeExportFailure(QStringLiteral("Value %1 of \"%2\" does not fit into %3 bits")
-                                         .arg(value)
-                                         .arg(what)
-                                         .arg(bits));
-    const qint64 clamped = value < 0 ? 0 : top;
-    qCWarning(lcBinary).noquote()
-        << QStringLiteral("Value %1 of \"%2\" at %3 clamped to %4 to fit into %5 bits")
-               .arg(value)
-               .arg(what)
-               .arg(item.addressInPreset().toString())
-               .arg(clamped)
-               .arg(bits);
-    return clamped;
 }
 
 qint64 ownBinaryValue(const TreeItem &item)
@@ -230,122 +193,7 @@ void readLimiterEq(TreeItem &limiter, const char *biquadRecord)
         Lzk::Bin::readEQ(*limiter.child(u"eq", 0), biquad);
 }
 
-void refuseOverflow(int needed, int room, const QString &what)
-{
-    if (needed > room)
-        throw Lzk::TreeExportFailure(QStringLiteral("%1 needs %2, the image has room for %3")
-                                         .arg(what)
-                                         .arg(needed)
-                                         .arg(room));
-}
-
 } // namespace
-
-bool describes(const TreeItem &item, QStringView tag)
-{
-    return item.description()->hasChild(tag);
-}
-
-int sectionCount(int order)
-{
-    return order < 1 ? 0 : (order + 1) / 2;
-}
-
-Lzk::tBiquad outputBiquad(const OutputBlock &block, int index)
-{
-    if (index < 0 || index >= biquadsPerOutput)
-        throw Lzk::TreeExportFailure(
-            QStringLiteral("Output needs more than its %1 biquads").arg(biquadsPerOutput));
-    return block.biquad(index);
-}
-
-void writeFilterSections(const TreeItem &filter,
-                         bool active,
-                         int count,
-                         quint16 extraFlags,
-                         const Lzk::TreeItemDescription &frequency,
-                         const Lzk::TreeItemDescription &quality,
-                         OutputBlock &block,
-                         int first)
-{
-    using Lzk::tBiquad;
-    std::unique_ptr<Lzk::IirFilter> designed;
-    if (active && count > 0) {
-        try {
-            designed = Lzk::buildFilterFromFilterItem(&filter, 48000.0);
-        } catch (const std::exception &e) {
-            throw Lzk::TreeExportFailure(
-                QStringLiteral("Filter at %1 cannot be designed: %2")
-                    .arg(filter.addressInPreset().toString(), QString::fromLocal8Bit(e.what())));
-        } catch (const char *e) {
-            throw Lzk::TreeExportFailure(
-                QStringLiteral("Filter at %1 cannot be designed: %2")
-                    .arg(filter.addressInPreset().toString(), QString::fromLatin1(e)));
-        }
-    }
-    const int nDesigned = designed ? int(designed->sections().size()) : 0;
-    for (int i = 0; i < count; ++i) {
-        tBiquad biquad = outputBiquad(block, first + i);
-        biquad.flags
-            = quint16((biquad.flags & ~tBiquad::ActiveFlag) | tBiquad::ValidFlag | extraFlags);
-        if (i < nDesigned) {
-            const Lzk::BiquadParam &p = designed->sections().at(size_t(i))->param();
-            biquad.flags |= tBiquad::ActiveFlag;
-            biquad.frequency = quint16(
-                fitToField(frequency.binaryValueFromVariant(p.freq), 16, filter, u"frequency"));
-            biquad.quality
-                = quint32(fitToField(quality.binaryValueFromVariant(p.q), 32, filter, u"quality"));
-            biquad.flags |= quint16((int(p.type) & 0x0F) << tBiquad::EqtypeShift);
-        }
-        block.setBiquad(first + i, biquad);
-    }
-}
-
-void writeStereoLinks(const DPreset &preset, DeviceBlock &device)
-{
-    const QList<bool> links = Lzk::boolValuesForAddress(
-        &preset, Lzk::TIBAddr{"device", "stereo-link", Lzk::TIBAddr::Wildcard()});
-    refuseOverflow(int(links.size()), 8, QStringLiteral("Stereo links"));
-    for (int n = 0; n < links.size(); ++n)
-        device.setStereoLink(n, links.at(n));
-}
-
-void readStereoLinks(DPreset &preset, const DeviceBlock &device, int nInputs)
-{
-    preset.setNChildren(TIAddr{"device"}, QStringLiteral("stereo-link"), nInputs - 1);
-    for (int n = 0; n + 1 < nInputs && n < 8; ++n)
-        preset.writeValue(TIAddr{"device", "stereo-link", n}, device.stereoLink(n), false);
-}
-
-void readInputEqs(int count, const InputBlock &block, TreeItem &input)
-{
-    input.removeAllChildrenWithTag(u"eq");
-    for (int i = 0; i < count; ++i) {
-        const Lzk::tBiquad biquad = block.biquad(i);
-        if (biquad.flags >= (Lzk::tBiquad::ValidFlag | Lzk::tBiquad::IsEqFlag))
-            Lzk::Bin::readEQ(*input.createChild(u"eq"), biquad);
-    }
-}
-
-void readOutputEqs(int count, const OutputBlock &block, TreeItem &output)
-{
-    output.removeAllChildrenWithTag(u"eq");
-    for (int i = 0; i < count; ++i) {
-        const Lzk::tBiquad biquad = block.biquad(i);
-        if (biquad.flags >= (Lzk::tBiquad::ValidFlag | Lzk::tBiquad::IsEqFlag))
-            Lzk::Bin::readEQ(*output.createChild(u"eq"), biquad);
-    }
-}
-
-void readOutputFilters(int count, const OutputBlock &block, TreeItem &output)
-{
-    output.removeAllChildrenWithTag(u"filter");
-    for (int i = 0; i < count; ++i) {
-        const Lzk::tFilter filter = block.filter(i);
-        if (filter.flags & Lzk::tFilter::ValidFlag)
-            Lzk::Bin::readFilter(*output.createChild(u"filter"), filter);
-    }
-}
 
 PresetBinaryFileMapper::PresetBinaryFileMapper(const Lzk::PresetDescription *description)
     : BinaryMapperBase(description)
@@ -397,7 +245,7 @@ void PresetBinaryFileMapper::mapPresetToFile(const DPreset &preset, File &file) 
 {
     const TreeItem *deviceItem = preset.deviceItem();
     DeviceBlock device = file.deviceBlock();
-    device.setName(Helper::readPresetName(&preset));
+    device.setName(Lzk::TreeItemAddressHelper::readPresetName(&preset));
 
     device.setSamplerate(exportField<quint8>(*deviceItem, u"samplerate"));
     device.setAutoPreDelay(exportFlag(*deviceItem, u"auto-pre-delay"));
@@ -433,7 +281,10 @@ void PresetBinaryFileMapper::mapPresetToFile(const DPreset &preset, File &file) 
             }
         } else if (tag == u"input") {
             InputBlock block = device.input(inputIndex++);
-            writeInput(*child, block);
+            writeInput(
+                *child,
+                block,
+                presetDescription()->nMaxChildren(QStringLiteral("input"), QStringLiteral("eq")));
         } else if (tag == u"hardwareoutput") {
             Lzk::tHardwareoutput record = device.hardwareoutput(hardwareIndex);
             const qint64 map = Lzk::Bin::childBinaryValue(*child, u"output-map");
@@ -446,42 +297,6 @@ void PresetBinaryFileMapper::mapPresetToFile(const DPreset &preset, File &file) 
         }
     }
     header.setFileValid();
-}
-
-void PresetBinaryFileMapper::writeInput(const TreeItem &input, InputBlock &block) const
-{
-    const int room
-        = presetDescription()->nMaxChildren(QStringLiteral("input"), QStringLiteral("eq"));
-    int biquadIndex = 0;
-    const auto writeEq = [&](const TreeItem &eq) {
-        refuseOverflow(biquadIndex + 1, room, QStringLiteral("Input EQs"));
-        Lzk::tBiquad biquad = block.biquad(biquadIndex);
-        Lzk::Bin::writeEQ(eq, biquad);
-        block.setBiquad(biquadIndex++, biquad);
-    };
-    for (const TreeItem *child : input.children()) {
-        const QString &tag = child->xmlTag();
-        if (tag == u"eq") {
-            if (isSpecial(*child))
-                writeEq(*child);
-        } else if (tag == u"gain") {
-            block.setGain(exportField<quint16>(input, tag));
-        } else if (tag == u"delay") {
-            block.setDelay(exportField<quint16>(input, tag));
-        } else if (tag == u"inputtype") {
-            block.setInputtype(exportField<quint8>(input, tag));
-        } else if (tag == u"mute") {
-            block.setMute(exportFlag(input, tag));
-        } else if (tag == u"phase-inversion") {
-            block.setPhaseInversion(exportFlag(input, tag));
-        } else {
-            logIgnored(tag, "input");
-        }
-    }
-    for (const TreeItem *eq : input.childrenByXmlTag(u"eq")) {
-        if (!isSpecial(*eq))
-            writeEq(*eq);
-    }
 }
 
 void PresetBinaryFileMapper::writeZprOutput(const TreeItem &output, OutputBlock &block) const
@@ -530,38 +345,8 @@ void PresetBinaryFileMapper::writeZprOutput(const TreeItem &output, OutputBlock 
         } else if (tag == u"band-rmslimiter") {
             refuseOverflow(rmsIndex + 1, nRms, QStringLiteral("Band RMS limiters"));
             writeBandRmslimiter(*child, block.bandRmslimiter(rmsIndex++));
-        } else if (tag == u"gain") {
-            block.setGain(exportField<quint16>(output, tag));
-        } else if (tag == u"delay") {
-            block.setDelay(exportField<quint16>(output, tag));
-        } else if (tag == u"post-fir-delay") {
-            block.setPostFirDelay(exportField<quint16>(output, tag));
-        } else if (tag == u"measurement-id") {
-            block.setMeasurementId(exportField<quint16>(output, tag));
-        } else if (tag == u"impedance") {
-            block.setImpedance(exportField<quint16>(output, tag));
-        } else if (tag == u"maxv") {
-            block.setMaxv(exportField<quint16>(output, tag));
-        } else if (tag == u"maxw") {
-            block.setMaxw(exportField<quint16>(output, tag));
-        } else if (tag == u"extgain") {
-            block.setExtgain(exportField<quint16>(output, tag));
-        } else if (tag == u"inputtype") {
-            block.setInputtype(exportField<quint8>(output, tag));
-        } else if (tag == u"limiter-type") {
-            block.setLimiterType(exportField<quint8>(output, tag, 4));
-        } else if (tag == u"mute") {
-            block.setMute(exportFlag(output, tag));
-        } else if (tag == u"phase-inversion") {
-            block.setPhaseInversion(exportFlag(output, tag));
-        } else if (tag == u"ignoredbypowerlimiter") {
-            block.setIgnoredbypowerlimiter(exportFlag(output, tag));
-        } else if (tag == u"is-special") {
-            block.setIsSpecial(exportFlag(output, tag));
-        } else if (tag == u"limiter-configurable") {
-            block.setLimiterConfigurable(exportFlag(output, tag));
-        } else if (tag == u"is-user-amp") {
-            block.setIsUserAmp(exportFlag(output, tag));
+        } else if (writeOutputField(output, tag, block)) {
+            continue;
         } else if (tag != u"active" && tag != u"virtual" && tag != u"pre-fir-delay"
                    && tag != u"iirs-configurable") {
             logIgnored(tag, "output");
@@ -638,15 +423,7 @@ void PresetBinaryFileMapper::mapFileToPreset(DPreset &preset, const File &file) 
     preset.setNChildren(TIAddr{"device"}, QStringLiteral("input"), nInputs);
     for (int i = 0; i < nInputs; ++i) {
         TreeItem &item = *deviceItem->child(u"input", i);
-        const InputBlock block = device.input(i);
-        importField(item, u"delay", block.delay());
-        importField(item, u"gain", block.gain());
-        importFlag(item, u"mute", block.isMute());
-        if (describes(item, u"phase-inversion"))
-            importFlag(item, u"phase-inversion", block.isPhaseInversion());
-        if (describes(item, u"inputtype"))
-            importField(item, u"inputtype", block.inputtype());
-        readInputEqs(header.nBiquadsInput(), block, item);
+        readInput(item, device.input(i), header.nBiquadsInput());
     }
 
     const int nOutputs = header.nOutputs();

@@ -2,6 +2,7 @@
 
 #include "zpraddressschemer.h"
 #include "zprblocks.h"
+#include "zprchannelfields.h"
 
 #include <base/binary/abstractpresetbinaryfilemapper.h>
 #include <base/binary/binarymapperbase.h>
@@ -9,7 +10,6 @@
 
 namespace Lzk {
 class TreeItem;
-class TreeItemDescription;
 } // namespace Lzk
 
 namespace ZprBin {
@@ -37,41 +37,7 @@ public:
     int writeFilterBiquads(const Lzk::TreeItem &filter, OutputBlock &block, int first) const;
 
 private:
-    void writeInput(const Lzk::TreeItem &input, InputBlock &block) const;
     void readOutputFromImage(Lzk::TreeItem &output, const OutputBlock &block, int nBiquads) const;
 };
-
-// Readers shared with the user preset mapper. The EQ readers replace the item's "eq" children
-// by one per biquad marked as EQ among the first `count`; the filter reader replaces its
-// "filter" children by one per valid record among the first `count`.
-void readInputEqs(int count, const InputBlock &block, Lzk::TreeItem &input);
-void readOutputEqs(int count, const OutputBlock &block, Lzk::TreeItem &output);
-void readOutputFilters(int count, const OutputBlock &block, Lzk::TreeItem &output);
-
-// Whether the item's type defines a child with the tag (6401 lacks several of 6500's).
-bool describes(const Lzk::TreeItem &item, QStringView tag);
-
-// Biquad `index` of an output; TreeExportFailure past the output's 32.
-Lzk::tBiquad outputBiquad(const OutputBlock &block, int index);
-
-// Writes `count` filter sections from biquad `first` on: the designed sections of an active
-// filter carry frequency, quality and EQ type and the active marker; the rest are valid but
-// inactive. `extraFlags` is ORed into every section. Descriptions convert frequency and quality.
-void writeFilterSections(const Lzk::TreeItem &filter,
-                         bool active,
-                         int count,
-                         quint16 extraFlags,
-                         const Lzk::TreeItemDescription &frequency,
-                         const Lzk::TreeItemDescription &quality,
-                         OutputBlock &block,
-                         int first);
-
-// Sections a filter of this order takes: (order + 1) / 2, none below 1.
-int sectionCount(int order);
-
-// The "stereo-link" values of the device in order; TreeExportFailure beyond the 8 bits.
-void writeStereoLinks(const Lzk::DPreset &preset, DeviceBlock &device);
-// Gives the device one link per neighbouring input pair, from the stored bits.
-void readStereoLinks(Lzk::DPreset &preset, const DeviceBlock &device, int nInputs);
 
 } // namespace ZprBin

@@ -23,12 +23,6 @@ constexpr quint32 fileVersion = 1;
 // One band peak and one band RMS limiter per output.
 constexpr int limitersPerOutput = 2;
 
-void logIgnored(const QString &tag, const char *parent)
-{
-    qCDebug(lcBinary).noquote() << QStringLiteral("Ignoring item with tag \"%1\" (child of %2)")
-                                       .arg(tag, QLatin1StringView(parent));
-}
-
 // The base preset the user preset's context holds; null without one.
 const DPreset *basePresetOf(const DPreset &preset)
 {
@@ -145,30 +139,7 @@ void UserPresetBinaryFileMapper::mapPresetToFile(const DPreset &preset, File &fi
             ++outputIndex;
         } else if (tag == u"input") {
             InputBlock block = device.input(inputIndex++);
-            int eqIndex = 0;
-            for (const TreeItem *item : child->children()) {
-                const QString &inputTag = item->xmlTag();
-                if (inputTag == u"eq") {
-                    if (eqIndex >= nIB)
-                        throw Lzk::TreeExportFailure(
-                            QStringLiteral("Input EQs exceed the image's %1").arg(nIB));
-                    Lzk::tBiquad biquad = block.biquad(eqIndex);
-                    Lzk::Bin::writeEQ(*item, biquad);
-                    block.setBiquad(eqIndex++, biquad);
-                } else if (inputTag == u"gain") {
-                    block.setGain(exportField<quint16>(*child, inputTag));
-                } else if (inputTag == u"delay") {
-                    block.setDelay(exportField<quint16>(*child, inputTag));
-                } else if (inputTag == u"mute") {
-                    block.setMute(exportFlag(*child, inputTag));
-                } else if (inputTag == u"inputtype") {
-                    block.setInputtype(exportField<quint8>(*child, inputTag));
-                } else if (inputTag == u"phase-inversion") {
-                    block.setPhaseInversion(exportFlag(*child, inputTag));
-                } else {
-                    logIgnored(inputTag, "input");
-                }
-            }
+            writeInput(*child, block, nIB);
         }
     }
     header.setFileValid();
@@ -201,22 +172,10 @@ void UserPresetBinaryFileMapper::writeZprOutput(const DPreset &preset,
             Lzk::tFilter record = block.filter(filterIndex);
             Lzk::Bin::writeFilter(*child, record);
             block.setFilter(filterIndex++, record);
-        } else if (tag == u"gain") {
-            block.setGain(exportField<quint16>(output, tag));
-        } else if (tag == u"maxw") {
-            block.setMaxw(exportField<quint16>(output, tag));
-        } else if (tag == u"extgain") {
-            block.setExtgain(exportField<quint16>(output, tag));
-        } else if (tag == u"impedance") {
-            block.setImpedance(exportField<quint16>(output, tag));
-        } else if (tag == u"post-fir-delay") {
-            block.setPostFirDelay(exportField<quint16>(output, tag));
         } else if (tag == u"active") {
             block.setActive(exportFlag(output, tag));
-        } else if (tag == u"mute") {
-            block.setMute(exportFlag(output, tag));
-        } else if (tag == u"phase-inversion") {
-            block.setPhaseInversion(exportFlag(output, tag));
+        } else if (writeOutputField(output, tag, block)) {
+            continue;
         } else if (tag == u"peaklimiter") {
             BandPeaklimiterBlock limiter = block.bandPeaklimiter(0);
             limiter.setPowerthreshold(exportField<quint16>(*child, u"powerthreshold"));
@@ -271,11 +230,7 @@ void UserPresetBinaryFileMapper::mapFileToPreset(DPreset &preset, const File &fi
     preset.setNChildren(TIAddr{"device"}, QStringLiteral("input"), nInputs);
     for (int i = 0; i < nInputs; ++i) {
         TreeItem &item = *deviceItem->child(u"input", i);
-        const InputBlock block = device.input(i);
-        importField(item, u"delay", block.delay());
-        importField(item, u"gain", block.gain());
-        importFlag(item, u"mute", block.isMute());
-        readInputEqs(header.nBiquadsInput(), block, item);
+        readInput(item, device.input(i), header.nBiquadsInput());
     }
 
     const int nOutputs = header.nOutputs();

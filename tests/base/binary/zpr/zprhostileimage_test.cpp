@@ -98,3 +98,32 @@ TEST_F(ZprHostileImages, userPreset)
     const UserPresetBinaryFileMapper mapper(s_user);
     attack(mapper, mapper.binaryFromPreset(*preset));
 }
+
+TEST_F(ZprHostileImages, headerCountsBeyondTheReservedBlocks)
+{
+    const PresetBinaryFileMapper mapper(s_zpr);
+    const QByteArray image = mapper.binaryFromPreset(*makePreset(zprPresetType));
+    const struct
+    {
+        int offset;
+        char value;
+        const char *message;
+    } cases[] = {
+        // An output owns 32 biquads; more would read into the next output's.
+        {53, 40, "Unsupported number of biquads per output: 40"},
+        // Each band limiter owns one record and one biquad of its output's reserved four.
+        {55, 6, "Unsupported number of limiters per output: 6"},
+        {55, 2, "Unsupported number of limiters per output: 2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        QByteArray damaged = image;
+        damaged[c.offset] = c.value;
+        try {
+            mapper.presetFromBinary(damaged);
+            ADD_FAILURE() << "read";
+        } catch (const Lzk::TreeImportFailure &e) {
+            EXPECT_EQ(e.message(), QLatin1StringView(c.message));
+        }
+    }
+}

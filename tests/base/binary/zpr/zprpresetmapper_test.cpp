@@ -232,6 +232,15 @@ TEST_F(ZprMapper, refusesOutputsBeyondTheirBiquadsAndInputsBeyondTheirEqs)
             EXPECT_THROW(write(*preset), Lzk::TreeExportFailure);
     }
 
+    // FIR lengths whose sum the 16-bit counter cannot hold are refused before any layout.
+    auto firs = makePreset(zprPresetType);
+    resize(*firs, "output", 2);
+    output(*firs, 0)->setChildData(u"fir", QVariant::fromValue(ramp(40000)));
+    output(*firs, 1)->setChildData(u"fir", QVariant::fromValue(ramp(25535)));
+    EXPECT_NO_THROW(write(*firs));
+    output(*firs, 1)->setChildData(u"fir", QVariant::fromValue(ramp(25536)));
+    EXPECT_THROW(write(*firs), Lzk::TreeExportFailure);
+
     auto preset = makePreset(zprPresetType);
     TreeItem *in = input(*preset, 0);
     for (int i = 0; i < 20; ++i)
