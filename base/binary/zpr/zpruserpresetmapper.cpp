@@ -6,6 +6,8 @@
 #include <base/core/logging.h>
 #include <base/presettree/treeitemaddresshelper.h>
 
+#include <algorithm>
+
 namespace ZprBin {
 
 using Lzk::DPreset;
@@ -81,28 +83,19 @@ AddressSchemer UserPresetBinaryFileMapper::schemerForPreset(const DPreset &prese
     const int nIB
         = presetDescription()->nMaxChildren(QStringLiteral("input"), QStringLiteral("eq"));
     for (int i = 0; i < nInputs; ++i) {
-        const int eqs = preset.itemForAddress(Helper::in(i))->childCountByXmlTag(u"eq");
-        if (eqs > nIB)
-            throw Lzk::TreeExportFailure(
-                QStringLiteral("Input %1 has %2 EQs, the image room for %3")
-                    .arg(i + 1)
-                    .arg(eqs)
-                    .arg(nIB));
+        refuseOverflow(preset.itemForAddress(Helper::in(i))->childCountByXmlTag(u"eq"),
+                       nIB,
+                       QStringLiteral("Input %1 EQs").arg(i + 1));
     }
     for (int o = 0; o < nOutputs; ++o) {
         int biquads = preset.itemForAddress(Helper::out(o))->childCountByXmlTag(u"eq");
         for (const auto &[userFilter, baseFilter] : specialFilterPairs(preset, o))
             biquads += baseSectionCount(*baseFilter);
-        if (biquads > biquadsPerOutput)
-            throw Lzk::TreeExportFailure(
-                QStringLiteral("Output %1 needs %2 biquads for its EQs and special filters, the "
-                               "image has room for %3")
-                    .arg(o + 1)
-                    .arg(biquads)
-                    .arg(biquadsPerOutput));
+        refuseOverflow(biquads,
+                       biquadsPerOutput,
+                       QStringLiteral("Output %1 EQs and special filter sections").arg(o + 1));
     }
-    if (nInputs > 255 || nOutputs > 255 || nHardware > 255)
-        throw Lzk::TreeExportFailure(QStringLiteral("Too many channels for the image"));
+    refuseOverflow(std::max({nInputs, nOutputs, nHardware}), 255, QStringLiteral("Channels"));
     return AddressSchemer(presetDescription(),
                           quint8(nInputs),
                           quint8(nOutputs),
@@ -166,9 +159,7 @@ void UserPresetBinaryFileMapper::writeZprOutput(const DPreset &preset,
             Lzk::Bin::writeEQ(*child, biquad);
             block.setBiquad(biquadIndex++, biquad);
         } else if (tag == u"filter") {
-            if (filterIndex >= nFilters)
-                throw Lzk::TreeExportFailure(
-                    QStringLiteral("Filters exceed the image's %1").arg(nFilters));
+            refuseOverflow(filterIndex + 1, nFilters, QStringLiteral("Filters"));
             Lzk::tFilter record = block.filter(filterIndex);
             Lzk::Bin::writeFilter(*child, record);
             block.setFilter(filterIndex++, record);
