@@ -4,9 +4,8 @@
 
 #include <base/binary/binaryerrors.h>
 #include <base/binary/itemfields.h>
-#include <base/binary/namefromfixedbuffer.h>
+#include <base/binary/textfields.h>
 
-#include <algorithm>
 #include <bit>
 
 namespace ZprBin {
@@ -207,25 +206,12 @@ void DeviceBlock::setStatus(quint16 flag, bool on)
 
 QString DeviceBlock::name() const
 {
-    const char *field = arrayPointer<char>(value().namePosition, int(nameSize));
-    return QString::fromLatin1(Lzk::nameFromFixedBuffer(field, int(nameSize), true));
+    return Lzk::Bin::readTextAt(*this, value().namePosition, int(nameSize));
 }
 
 void DeviceBlock::setName(const QString &name)
 {
-    const bool latin1 = std::all_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c.unicode() != 0 && c.unicode() <= 0xFF;
-    });
-    if (!latin1 || name.size() >= nameSize)
-        throw Lzk::TreeExportFailure(
-            QStringLiteral("Preset name \"%1\" does not fit the image's name field (%2 Latin-1 "
-                           "characters)")
-                .arg(name)
-                .arg(nameSize - 1));
-    char *field = arrayPointer<char>(value().namePosition, int(nameSize));
-    const QByteArray bytes = name.toLatin1();
-    std::fill_n(field, nameSize, '\0');
-    std::copy(bytes.cbegin(), bytes.cend(), field);
+    Lzk::Bin::writeTextAt(*this, value().namePosition, int(nameSize), name, u"name");
 }
 
 char *DeviceBlock::rawInput(int i) const

@@ -189,8 +189,8 @@ public:
 
     // Throws TreeImportFailure without a terminating zero in the field.
     QString name() const;
-    // Throws TreeExportFailure for a name the field cannot hold whole (Latin-1, 23 characters
-    // and the terminator), before anything is written.
+    // Throws TreeExportFailure for a name that leaves no room for the terminator, before
+    // anything is written.
     void setName(const QString &name);
 
     char *rawInput(int i) const;

@@ -4,7 +4,7 @@
 #include <base/binary/dspblockcodecs.h>
 #include <base/binary/itemfields.h>
 #include <base/core/logging.h>
-#include <base/dsp/presetfilters.h>
+#include <base/presetdsp/presetfilters.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/treeitemaddresshelper.h>
 #include <base/presettree/treeitemdescription.h>

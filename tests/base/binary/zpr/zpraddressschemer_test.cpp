@@ -128,11 +128,9 @@ TEST_F(ZprLayout, deviceStatusLinksAndName)
     device.setName(QStringLiteral("Bühne"));
     EXPECT_EQ(device.name(), QStringLiteral("Bühne"));
 
-    // A name that would leave no terminator, or that Latin-1 cannot hold, is refused whole.
-    for (const QString &bad : {QString(24, QChar(u'y')), QStringLiteral("Stage €")}) {
-        EXPECT_THROW(device.setName(bad), TreeExportFailure);
-        EXPECT_EQ(device.name(), QStringLiteral("Bühne"));
-    }
+    // A name that would leave no terminator is refused whole.
+    EXPECT_THROW(device.setName(QString(24, QChar(u'y'))), TreeExportFailure);
+    EXPECT_EQ(device.name(), QStringLiteral("Bühne"));
 }
 
 TEST_F(ZprLayout, outputStatusBits)
@@ -150,39 +148,9 @@ TEST_F(ZprLayout, outputStatusBits)
     EXPECT_TRUE(out.isIsSpecial());
 }
 
-TEST_F(ZprLayout, damagedPositionsFailAsImportFailures)
+TEST_F(ZprLayout, unterminatedNameFails)
 {
     const File fresh(AddressSchemer(s_zpr, 1, 1, 1, {4}));
-    const struct
-    {
-        int offset; // of a 32-bit position in the image
-        const char *message;
-        std::function<void(const DeviceBlock &)> access;
-    } cases[] = {
-        {60 + 0, "arrayPointer<char> out of bounds", [](const DeviceBlock &d) { d.name(); }},
-        {60 + 8,
-         "pointer<ZprBin::tOutput> out of bounds",
-         [](const DeviceBlock &d) { d.output(0); }},
-        {112 + 28 + 0,
-         "arrayPointer<float> out of bounds",
-         [](const DeviceBlock &d) { d.output(0).fir(); }},
-        {112 + 28 + 4,
-         "pointer<Lzk::tBiquad> out of bounds",
-         [](const DeviceBlock &d) { d.output(0).biquad(0); }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.message);
-        QByteArray bytes = fresh.bytes();
-        Lzk::storeLe<quint32>(bytes.data() + c.offset, 0xFFFFFFF0u);
-        const File damaged(bytes);
-        try {
-            c.access(damaged.deviceBlock());
-            ADD_FAILURE() << "no failure";
-        } catch (const TreeImportFailure &e) {
-            EXPECT_EQ(e.message(), QLatin1StringView(c.message));
-        }
-    }
-
     QByteArray unterminated = fresh.bytes();
     const qsizetype namePos = qsizetype(fresh.deviceBlock().value().namePosition);
     std::fill_n(unterminated.data() + namePos, 24, 'n');

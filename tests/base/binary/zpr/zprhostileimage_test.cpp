@@ -2,62 +2,23 @@
 
 #include <base/binary/binaryerrors.h>
 
-#include <QRandomGenerator>
-
-#include <exception>
+#include <tests/base/binary/hostileimages.h>
+#include <tests/base/binary/messageof.h>
 
 using namespace ZprBin;
-using Lzk::DPreset;
 
 namespace {
-
-enum class Outcome { Preset, ImportFailure };
 
 class ZprHostileImages : public ZprDefinitions
 {
 protected:
-    // A preset or TreeImportFailure; anything else fails the test with `what`.
-    static Outcome readAny(const Lzk::PresetBinaryFileMapperInterface &mapper,
-                           const QByteArray &image,
-                           const QString &what)
-    {
-        try {
-            const std::unique_ptr<DPreset> preset = mapper.presetFromBinary(image);
-            EXPECT_NE(preset, nullptr) << what.toStdString();
-            return Outcome::Preset;
-        } catch (const Lzk::TreeImportFailure &) {
-            return Outcome::ImportFailure;
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << what.toStdString() << ": " << e.what();
-        } catch (...) {
-            ADD_FAILURE() << what.toStdString() << ": unknown exception";
-        }
-        return Outcome::ImportFailure;
-    }
-
+    // Every truncation and a few thousand corruptions of the leading bytes, where the header,
+    // the channel records and their positions lie.
     static void attack(const Lzk::PresetBinaryFileMapperInterface &mapper, const QByteArray &image)
     {
-        ASSERT_EQ(readAny(mapper, image, QStringLiteral("intact")), Outcome::Preset);
-        for (qsizetype length = 0; length < image.size(); ++length)
-            readAny(mapper, image.left(length), QStringLiteral("cut to %1").arg(length));
-
-        // Mostly the header, records and positions, where a flipped byte changes structure.
-        QRandomGenerator random(20);
-        int presets = 0;
-        for (int round = 0; round < 2500; ++round) {
-            QByteArray damaged = image;
-            const int nBytes = 1 + int(random.bounded(4));
-            for (int k = 0; k < nBytes; ++k) {
-                const qsizetype span
-                    = random.bounded(2) ? qMin<qsizetype>(image.size(), 400) : image.size();
-                damaged[random.bounded(int(span))] = char(random.bounded(256));
-            }
-            if (readAny(mapper, damaged, QStringLiteral("round %1").arg(round)) == Outcome::Preset)
-                ++presets;
-        }
-        // Both outcomes occur: the corruption reaches structure and values alike.
-        EXPECT_GT(presets, 0);
-        EXPECT_LT(presets, 2500);
+        ASSERT_NE(mapper.presetFromBinary(image), nullptr);
+        expectHostileImagesEndCleanly(
+            image, 600, 2500, 20, [&](const QByteArray &bytes) { mapper.presetFromBinary(bytes); });
     }
 };
 
@@ -119,11 +80,24 @@ TEST_F(ZprHostileImages, headerCountsBeyondTheReservedBlocks)
         SCOPED_TRACE(c.message);
         QByteArray damaged = image;
         damaged[c.offset] = c.value;
-        try {
-            mapper.presetFromBinary(damaged);
-            ADD_FAILURE() << "read";
-        } catch (const Lzk::TreeImportFailure &e) {
-            EXPECT_EQ(e.message(), QLatin1StringView(c.message));
-        }
+        EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { mapper.presetFromBinary(damaged); }),
+                  QLatin1StringView(c.message));
     }
+}
+
+TEST_F(ZprHostileImages, plantedPositions)
+{
+    const PresetBinaryFileMapper mapper(s_zpr);
+    const QByteArray image = mapper.binaryFromPreset(*makePreset(zprPresetType));
+    expectPlantedPositionsRefused(
+        image,
+        {
+            {60 + 0, 0xFFFFFFF0u, "arrayPointer<char> out of bounds"},
+            {60 + 8, quint32(image.size() - 30), "pointer<ZprBin::tOutput> out of bounds"},
+            {112 + 28 + 4, 0xFFFFFFF0u, "pointer<Lzk::tBiquad> out of bounds"},
+            {112 + 28 + 16,
+             quint32(image.size()),
+             "pointer<ZprBin::tBandPeaklimiter> out of bounds"},
+        },
+        [&](const QByteArray &bytes) { mapper.presetFromBinary(bytes); });
 }
