@@ -13,6 +13,8 @@
 #include <base/binary/presetbinaryfilemapperinterface.h>
 #include <base/binary/rdmx/rdmxpresetmapper.h>
 #include <base/binary/trivialpresetpreprocessor.h>
+#include <base/binary/zpr/zprpresetmapper.h>
+#include <base/binary/zpr/zpruserpresetmapper.h>
 #include <base/config/modelconfigrepo.h>
 #include <base/core/exception.h>
 #include <base/device/idtables.h>
@@ -163,6 +165,11 @@ DCRUniversal::buildBinaryMapperForPresetTypeId(PresetTypeId presetTypeId) const
         return std::make_unique<DAAmpBin::PresetBinaryFileMapper>(m_daAmp.get());
     case Lzk::ImageFamily::Rdmx:
         return std::make_unique<RdmxBin::PresetBinaryFileMapper>(
+            configByPresetTypeId(presetTypeId));
+    case Lzk::ImageFamily::Zpr:
+        return std::make_unique<ZprBin::PresetBinaryFileMapper>(configByPresetTypeId(presetTypeId));
+    case Lzk::ImageFamily::ZprUser:
+        return std::make_unique<ZprBin::UserPresetBinaryFileMapper>(
             configByPresetTypeId(presetTypeId));
     default:
         break;

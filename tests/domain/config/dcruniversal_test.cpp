@@ -332,7 +332,7 @@ TEST_F(ShippedRepo, mappersPerPresetType)
     // The image mappers of the families are not part of this build yet: each conversion fails
     // with the error callers of the converter catch, never an empty answer that reads as
     // "no image".
-    for (int pending : {250, 251, 360, 6401, 6500, 6501}) {
+    for (int pending : {250, 251, 360}) {
         SCOPED_TRACE(pending);
         const auto mapper = s_repo->buildBinaryMapperForPresetTypeId(PresetTypeId{pending});
         ASSERT_NE(mapper, nullptr);
@@ -356,13 +356,17 @@ TEST_F(ShippedRepo, mappersPerPresetType)
     }
 }
 
-// The DA crossover and global presets convert through the repository's converter both ways.
-TEST_F(ShippedRepo, converterRoundTripsDspAmpPresets)
+// The DA crossover and global and the ZPR presets convert through the repository's converter
+// both ways.
+TEST_F(ShippedRepo, converterRoundTripsDeviceImagePresets)
 {
     const BinaryConverter *converter = s_repo->binaryConverter();
-    for (int presetType : {4000, 4001}) {
+    for (int presetType : {4000, 4001, 6401, 6500, 6501}) {
         SCOPED_TRACE(presetType);
         const auto preset = emptyPreset(presetType);
+        // A ZPR image reads back as a "Custom" crossover.
+        if (preset->deviceItem()->hasChild(u"xover-type"))
+            preset->deviceItem()->setChildData(u"xover-type", 4);
         const QByteArray image = converter->convertPresetToBinary(*preset);
         EXPECT_EQ(BinaryConverter::extractPresetTypeId(image), PresetTypeId{presetType});
         const auto read = converter->buildPresetFromBinary(image);
@@ -392,8 +396,8 @@ TEST_F(ShippedRepo, ownsOneConverterOverItself)
     EXPECT_EQ(converter->parent(), s_repo);
     EXPECT_EQ(s_repo->binaryConverter(), converter);
 
-    const auto zpr = emptyPreset(6500);
-    EXPECT_THROW(converter->convertPresetToBinary(*zpr), TreeExportFailure);
+    const auto jx = emptyPreset(250);
+    EXPECT_THROW(converter->convertPresetToBinary(*jx), TreeExportFailure);
     const auto kt2 = emptyPreset(2000);
     try {
         converter->convertPresetToBinary(*kt2);
@@ -402,8 +406,7 @@ TEST_F(ShippedRepo, ownsOneConverterOverItself)
         EXPECT_EQ(e.message(), QStringLiteral("Unsupported PTI for binary export: 2000"));
     }
     QByteArray image(60, '\0');
-    image[28] = char(0x64); // 6500
-    image[29] = char(0x19);
+    image[28] = char(0xFA); // 250
     EXPECT_THROW(converter->buildPresetFromBinary(image), TreeImportFailure);
     EXPECT_THROW(converter->patchRawPresetName(image, QStringLiteral("x")), TreeImportFailure);
 }
