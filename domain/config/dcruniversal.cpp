@@ -2,13 +2,14 @@
 
 #include "developerpresetdescription.h"
 #include "devicetypenames.h"
-#include "unavailablepresetpreprocessor.h"
 #include "userpresetdescription.h"
 
 #include <base/binary/binaryconverter.h>
 #include <base/binary/binaryerrors.h>
 #include <base/binary/daglobal/daglobalmapper.h>
 #include <base/binary/daxover/daxovermapper.h>
+#include <base/binary/jx/jxpresetmapper.h>
+#include <base/binary/jx/jxpresetpreprocessor.h>
 #include <base/binary/presetbinaryfilemapperinterface.h>
 #include <base/binary/trivialpresetpreprocessor.h>
 #include <base/config/modelconfigrepo.h>
@@ -80,7 +81,7 @@ DCRUniversal::DCRUniversal(const QDir &folder, const ZkxFnams &fnams, QObject *p
     , m_daGlobal(std::make_unique<Lzk::PresetDescription>(m_modelConfig.get()))
     , m_daAmp(std::make_unique<Lzk::PresetDescription>(m_modelConfig.get()))
     , m_trivialPreprocessor(std::make_unique<Lzk::TrivialPresetPreprocessor>())
-    , m_jxPreprocessor(std::make_unique<UnavailablePresetPreprocessor>(QStringLiteral("JX")))
+    , m_jxPreprocessor(std::make_unique<JxBin::PresetPreprocessor>(this))
     , m_converter(new Lzk::BinaryConverter(this, this))
 {
     if (!fnams.modelConfig.isEmpty())
@@ -157,6 +158,8 @@ DCRUniversal::buildBinaryMapperForPresetTypeId(PresetTypeId presetTypeId) const
         return std::make_unique<DAXoverBin::PresetBinaryFileMapper>(m_daXover.get());
     case Lzk::ImageFamily::DaGlobal:
         return std::make_unique<DAGlobalBin::PresetBinaryFileMapper>(m_daGlobal.get());
+    case Lzk::ImageFamily::Jx:
+        return std::make_unique<JxBin::PresetBinaryFileMapper>(m_jx.get());
     default:
         break;
     }
