@@ -11,7 +11,8 @@ namespace {
 
 quint8 maxChildren(const Lzk::PresetDescription &description, const char *parent, const char *child)
 {
-    return quint8(description.nMaxChildren(QString::fromLatin1(parent), QString::fromLatin1(child)));
+    return quint8(
+        description.nMaxChildren(QString::fromLatin1(parent), QString::fromLatin1(child)));
 }
 
 constexpr quint32 biquadSize = quint32(Lzk::tBiquad::byteSize);

@@ -124,10 +124,7 @@ public:
     OutputBlock output(int i) const { return OutputBlock(rawOutput(i), pointerCorrection()); }
     char *rawInput(int i) const { return pointer<tInput>(value().inputPos, i); }
     char *rawOutput(int i) const { return pointer<tOutput>(value().outputPos, i); }
-    char *beamParameter(int i) const
-    {
-        return pointer<Lzk::tBeamParameter>(value().beamPos, i);
-    }
+    char *beamParameter(int i) const { return pointer<Lzk::tBeamParameter>(value().beamPos, i); }
     char *hardwareInput(int i) const
     {
         return pointer<Lzk::tHardwareInput>(value().hardwareInputPos, i);

@@ -219,7 +219,7 @@ std::unique_ptr<TreeItem> PresetBinaryFileMapper::buildTreeFromFile(const Lzk::F
         Bin::importFlag(*hw, u"active", record.status & Lzk::tHardwareInput::ActiveFlag);
         Bin::importFlag(
             *hw, u"aesspdifswitch", record.status & Lzk::tHardwareInput::AesSpdifSwitchFlag);
-        const int stereo = (record.status & Lzk::tHardwareInput::BothChannelsFlag)  ? 2
+        const int stereo = (record.status & Lzk::tHardwareInput::BothChannelsFlag)   ? 2
                            : (record.status & Lzk::tHardwareInput::RightChannelFlag) ? 1
                                                                                      : 0;
         Bin::importField(*hw, u"stereo-channel", stereo);
@@ -291,7 +291,8 @@ void PresetBinaryFileMapper::readBandLimiters(const Lzk::FileBlock &header,
                                  device.nBiquadsBandLimiterOutput());
             break;
         default:
-            qCWarning(lcBinary) << "Could not identify type of limiter! I will skip this outputItem!";
+            qCWarning(lcBinary)
+                << "Could not identify type of limiter! I will skip this outputItem!";
             break;
         }
     }
@@ -308,8 +309,8 @@ void PresetBinaryFileMapper::checkBandLimiterBiquads(const DeviceBlock &device) 
 
 void PresetBinaryFileMapper::checkFits(const TreeItem &device, const AddressSchemer &schemer) const
 {
-    refuseBeyond(device, QStringLiteral("inputs"), device.childCountByXmlTag(u"input"),
-                 schemer.nInputs());
+    refuseBeyond(
+        device, QStringLiteral("inputs"), device.childCountByXmlTag(u"input"), schemer.nInputs());
     refuseBeyond(device,
                  QStringLiteral("hardware inputs"),
                  device.childCountByXmlTag(u"xhardwareinput"),
@@ -379,15 +380,14 @@ void PresetBinaryFileMapper::mapPresetToFile(const Lzk::DPreset &preset, File &f
                 if (t == u"fir") {
                     view.setFir(coefficientsOf(c));
                 } else if (t == u"rmslimiter" || t == u"peaklimiter") {
-                    refuseBeyond(input, QStringLiteral("limiters"), nLimiters + 1,
-                                 schemer.nLimiterInput());
+                    refuseBeyond(
+                        input, QStringLiteral("limiters"), nLimiters + 1, schemer.nLimiterInput());
                     char *record = view.limiter(nLimiters++);
                     auto limiter = Lzk::loadRecord<Lzk::tLimiter>(record);
                     Bin::writeLimiter(c, limiter);
                     Lzk::storeRecord(record, limiter);
                 } else if (t == u"pilot-active") {
-                    view.setStatusFlag(tInput::PilotActiveFlag,
-                                                   Bin::exportFlag(input, t));
+                    view.setStatusFlag(tInput::PilotActiveFlag, Bin::exportFlag(input, t));
                 } else if (t == u"pilot-frequency") {
                     view.setPilotFrequency(Bin::exportField<quint16>(input, t));
                 } else if (t == u"pilot-threshold") {
@@ -402,10 +402,14 @@ void PresetBinaryFileMapper::mapPresetToFile(const Lzk::DPreset &preset, File &f
             int nBandLimiters = 0;
             writeOutput(*child, view, schemer, [&](const QString &t, const TreeItem &c) {
                 if (t == u"band-peaklimiter" || t == u"band-rmslimiter") {
-                    refuseBeyond(*c.parentItem(), QStringLiteral("band limiters"),
-                                 nBandLimiters + 1, schemer.nLimiterOutput());
-                    refuseBeyond(c, QStringLiteral("band-limiter biquads"),
-                                 c.childCountByXmlTag(u"eq"), schemer.nBiquadsBandLimiter());
+                    refuseBeyond(*c.parentItem(),
+                                 QStringLiteral("band limiters"),
+                                 nBandLimiters + 1,
+                                 schemer.nLimiterOutput());
+                    refuseBeyond(c,
+                                 QStringLiteral("band-limiter biquads"),
+                                 c.childCountByXmlTag(u"eq"),
+                                 schemer.nBiquadsBandLimiter());
                     Lzk::BandLimiterBlock block = view.bandLimiter(nBandLimiters++);
                     Bin::writeBandLimiter(c, block);
                 } else if (t == u"fir") {

@@ -97,7 +97,8 @@ std::unique_ptr<DPreset> PresetPreprocessor::unprocess(Parts parts,
         const int first = componentIndexOf(*merged);
         if (first != 0 && first != -1)
             throw Lzk::PresetUnprocessingError(
-                nParts, QStringLiteral("Wrong component idx: %1 (on initial component)").arg(first));
+                nParts,
+                QStringLiteral("Wrong component idx: %1 (on initial component)").arg(first));
         for (int k = 1; k < nParts; ++k) {
             const DPreset &part = *parts.at(k);
             const int index = componentIndexOf(part);
