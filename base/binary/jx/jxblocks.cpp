@@ -3,7 +3,7 @@
 #include "jxaddressschemer.h"
 
 #include <base/binary/binaryerrors.h>
-#include <base/binary/namefromfixedbuffer.h>
+#include <base/binary/textfields.h>
 #include <base/core/littleendian.h>
 
 #include <algorithm>
@@ -11,23 +11,6 @@
 namespace JxBin {
 
 namespace {
-
-template <typename View> QString readText(const View &view, quint32 position, int size)
-{
-    const char *field = view.template arrayPointer<char>(position, size);
-    return QString::fromLatin1(Lzk::nameFromFixedBuffer(field, size, true));
-}
-
-// The whole field is zero-filled, so a shorter text never leaves old bytes behind it.
-template <typename View>
-void writeText(const View &view, quint32 position, int size, const QString &text, const char *item)
-{
-    checkTextFits(text, size, QString::fromLatin1(item));
-    const QByteArray latin1 = text.toLatin1();
-    char *field = view.template arrayPointer<char>(position, size);
-    std::fill_n(field, size, '\0');
-    std::copy(latin1.cbegin(), latin1.cend(), field);
-}
 
 template <typename View> QList<float> readFir(const View &view, quint32 position, int size)
 {
@@ -119,12 +102,12 @@ void OutputBlock::setStatusFlag(quint16 flag, bool on)
 
 QString OutputBlock::name() const
 {
-    return readText(*this, value().namePos, AddressSchemer::nameSize);
+    return Lzk::Bin::readTextAt(*this, value().namePos, AddressSchemer::nameSize);
 }
 
 void OutputBlock::setName(const QString &name)
 {
-    writeText(*this, value().namePos, AddressSchemer::nameSize, name, "name");
+    Lzk::Bin::writeTextAt(*this, value().namePos, AddressSchemer::nameSize, name, u"name");
 }
 
 QList<float> OutputBlock::fir() const
@@ -169,22 +152,22 @@ void DeviceBlock::setMountAngle(int i, quint16 v)
 
 QString DeviceBlock::name() const
 {
-    return readText(*this, value().namePos, AddressSchemer::nameSize);
+    return Lzk::Bin::readTextAt(*this, value().namePos, AddressSchemer::nameSize);
 }
 
 void DeviceBlock::setName(const QString &name)
 {
-    writeText(*this, value().namePos, AddressSchemer::nameSize, name, "name");
+    Lzk::Bin::writeTextAt(*this, value().namePos, AddressSchemer::nameSize, name, u"name");
 }
 
 QString DeviceBlock::beamBlob() const
 {
-    return readText(*this, value().beamPos, AddressSchemer::beamBlobSize);
+    return Lzk::Bin::readTextAt(*this, value().beamPos, AddressSchemer::beamBlobSize);
 }
 
 void DeviceBlock::setBeamBlob(const QString &text)
 {
-    writeText(*this, value().beamPos, AddressSchemer::beamBlobSize, text, "beam-blob");
+    Lzk::Bin::writeTextAt(*this, value().beamPos, AddressSchemer::beamBlobSize, text, u"beam-blob");
 }
 
 } // namespace JxBin
