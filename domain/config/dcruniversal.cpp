@@ -2,7 +2,6 @@
 
 #include "developerpresetdescription.h"
 #include "devicetypenames.h"
-#include "unavailablepresetpreprocessor.h"
 #include "userpresetdescription.h"
 
 #include <base/binary/binaryconverter.h>
@@ -10,6 +9,8 @@
 #include <base/binary/binaryerrors.h>
 #include <base/binary/daglobal/daglobalmapper.h>
 #include <base/binary/daxover/daxovermapper.h>
+#include <base/binary/jx/jxpresetmapper.h>
+#include <base/binary/jx/jxpresetpreprocessor.h>
 #include <base/binary/presetbinaryfilemapperinterface.h>
 #include <base/binary/rdmx/rdmxpresetmapper.h>
 #include <base/binary/trivialpresetpreprocessor.h>
@@ -84,7 +85,7 @@ DCRUniversal::DCRUniversal(const QDir &folder, const ZkxFnams &fnams, QObject *p
     , m_daGlobal(std::make_unique<Lzk::PresetDescription>(m_modelConfig.get()))
     , m_daAmp(std::make_unique<Lzk::PresetDescription>(m_modelConfig.get()))
     , m_trivialPreprocessor(std::make_unique<Lzk::TrivialPresetPreprocessor>())
-    , m_jxPreprocessor(std::make_unique<UnavailablePresetPreprocessor>(QStringLiteral("JX")))
+    , m_jxPreprocessor(std::make_unique<JxBin::PresetPreprocessor>(this))
     , m_converter(new Lzk::BinaryConverter(this, this))
 {
     if (!fnams.modelConfig.isEmpty())
@@ -171,6 +172,8 @@ DCRUniversal::buildBinaryMapperForPresetTypeId(PresetTypeId presetTypeId) const
     case Lzk::ImageFamily::ZprUser:
         return std::make_unique<ZprBin::UserPresetBinaryFileMapper>(
             configByPresetTypeId(presetTypeId));
+    case Lzk::ImageFamily::Jx:
+        return std::make_unique<JxBin::PresetBinaryFileMapper>(m_jx.get());
     default:
         break;
     }

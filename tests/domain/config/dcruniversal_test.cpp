@@ -3,6 +3,8 @@
 #include <base/binary/abstractpresetpreprocessor.h>
 #include <base/binary/binaryconverter.h>
 #include <base/binary/binaryerrors.h>
+#include <base/binary/jx/jxpresetmapper.h>
+#include <base/binary/jx/jxpresetpreprocessor.h>
 #include <base/binary/presetbinaryfilemapperinterface.h>
 #include <base/binary/trivialpresetpreprocessor.h>
 #include <base/config/modelconfigrepo.h>
@@ -329,30 +331,13 @@ TEST_F(ShippedRepo, mappersPerPresetType)
         SCOPED_TRACE(none);
         EXPECT_EQ(s_repo->buildBinaryMapperForPresetTypeId(PresetTypeId{none}), nullptr);
     }
-    // The image mappers of the families are not part of this build yet: each conversion fails
-    // with the error callers of the converter catch, never an empty answer that reads as
-    // "no image".
-    for (int pending : {250, 251, 360}) {
-        SCOPED_TRACE(pending);
-        const auto mapper = s_repo->buildBinaryMapperForPresetTypeId(PresetTypeId{pending});
-        ASSERT_NE(mapper, nullptr);
-        const QString reason
-            = QStringLiteral("No device image mapper for preset type %1 ").arg(pending);
-        const auto preset = emptyPreset(pending);
-        try {
-            mapper->binaryFromPreset(*preset);
-            ADD_FAILURE() << "exported";
-        } catch (const TreeExportFailure &e) {
-            EXPECT_TRUE(e.message().startsWith(reason)) << e.what();
-        }
-        try {
-            mapper->presetFromBinary(QByteArray(60, '\0'));
-            ADD_FAILURE() << "imported";
-        } catch (const TreeImportFailure &e) {
-            EXPECT_TRUE(e.message().startsWith(reason)) << e.what();
-        }
-        EXPECT_THROW(mapper->patchPresetName(QByteArray(60, '\0'), QStringLiteral("x")),
-                     TreeImportFailure);
+    for (int jx : {250, 251, 360}) {
+        SCOPED_TRACE(jx);
+        const auto mapper = s_repo->buildBinaryMapperForPresetTypeId(PresetTypeId{jx});
+        ASSERT_NE(dynamic_cast<const JxBin::PresetBinaryFileMapper *>(mapper.get()), nullptr);
+        const QByteArray image = mapper->binaryFromPreset(*emptyPreset(jx));
+        EXPECT_EQ(image.size(), 6948);
+        EXPECT_EQ(mapper->presetFromBinary(image)->presetTypeId(), PresetTypeId{jx});
     }
 }
 
@@ -451,12 +436,11 @@ TEST_F(ShippedRepo, preprocessorsPerDeviceType)
     EXPECT_EQ(s_repo->presetPreprocessor(DeviceTypeId{257}), jx);
     EXPECT_EQ(s_repo->presetPreprocessor(DeviceTypeId{1025}), jx);
 
-    // Until the JX splitting is built, a JX preset is refused rather than sent whole.
+    EXPECT_NE(dynamic_cast<const JxBin::PresetPreprocessor *>(jx), nullptr);
+    // The repository's component count decides: two components need an out-division.
     const auto preset = emptyPreset(251);
-    EXPECT_THROW(jx->process(*preset, deviceOfType(257, 2)), Exception);
-    AbstractPresetPreprocessor::Parts parts;
-    parts.push_back(emptyPreset(251));
-    EXPECT_THROW(jx->unprocess(std::move(parts), deviceOfType(257, 2)), Exception);
+    EXPECT_TRUE(jx->process(*preset, deviceOfType(257, 1)).empty());
+    EXPECT_THROW(jx->process(*preset, deviceOfType(257, 2)), PresetIncompatible);
 }
 
 TEST_F(ShippedRepo, componentCountsAndDeviceTypeQueries)
