@@ -3,8 +3,8 @@
 #include <base/binary/dsprecords.h>
 
 #include <functional>
-#include <tests/base/binary/binarylogcapture.h>
-#include <tests/base/binary/messageof.h>
+#include <tests/support/logcapture.h>
+#include <tests/support/exceptionmessage.h>
 
 using Lzk::DPreset;
 using Lzk::TreeItem;
@@ -249,10 +249,10 @@ TEST_F(JxPresetMapper, refusesImagesByHeaderFlags)
 {
     QByteArray image = toImage(*makePreset(1));
     put<quint16>(image, 50, 0);
-    EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { fromImage(image); }),
+    EXPECT_EQ(ZkTest::messageOf<Lzk::TreeImportFailure>([&] { fromImage(image); }),
               QStringLiteral("File not valid"));
     put<quint16>(image, 50, 0xC000);
-    EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { fromImage(image); }),
+    EXPECT_EQ(ZkTest::messageOf<Lzk::TreeImportFailure>([&] { fromImage(image); }),
               QStringLiteral("Biquads already calculated"));
 }
 
@@ -300,15 +300,15 @@ TEST_F(JxPresetMapper, structuralFaultsOfAnImageAreRefused)
         SCOPED_TRACE(c.what);
         QByteArray image = toImage(*makePreset(2));
         image[c.offset] = char(c.value);
-        EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { fromImage(image); }), c.message);
+        EXPECT_EQ(ZkTest::messageOf<Lzk::TreeImportFailure>([&] { fromImage(image); }), c.message);
     }
     QByteArray planted = toImage(*makePreset(2));
     put<quint32>(planted, outputRecord1, 0xFFFFFF00); // name position past the end
-    EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { fromImage(planted); }),
+    EXPECT_EQ(ZkTest::messageOf<Lzk::TreeImportFailure>([&] { fromImage(planted); }),
               QStringLiteral("arrayPointer<char> out of bounds"));
     QByteArray unterminated = toImage(*makePreset(2));
     unterminated.replace(9196, 24, QByteArray(24, 'x'));
-    EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { fromImage(unterminated); }),
+    EXPECT_EQ(ZkTest::messageOf<Lzk::TreeImportFailure>([&] { fromImage(unterminated); }),
               QStringLiteral("Name misses 0 termination"));
 }
 
@@ -377,7 +377,7 @@ TEST_F(JxPresetMapper, refusesWhatDoesNotFit)
         SCOPED_TRACE(c.what);
         auto preset = makePreset(2);
         c.change(*preset);
-        const QString message = messageOf<Lzk::TreeExportFailure>([&] { toImage(*preset); });
+        const QString message = ZkTest::messageOf<Lzk::TreeExportFailure>([&] { toImage(*preset); });
         EXPECT_TRUE(message.startsWith(QLatin1StringView(c.messageStart))) << message.toStdString();
     }
     auto full = makePreset(2);
@@ -390,7 +390,7 @@ TEST_F(JxPresetMapper, valueTheItemAllowsButTheFieldCannotHoldIsClamped)
 {
     auto preset = makePreset(1);
     preset->deviceItem()->setChildData(u"algorithm-id", 300);
-    WarningCapture capture;
+    ZkTest::LogCapture capture;
     const QByteArray image = toImage(*preset);
     EXPECT_EQ(quint8(image.at(deviceRecord + 30)), 255);
     ASSERT_EQ(capture.warnings().size(), 1);

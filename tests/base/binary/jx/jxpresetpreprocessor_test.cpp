@@ -10,7 +10,7 @@
 #include <base/device/tdevicedata.h>
 #include <base/presettree/treeitemerror.h>
 
-#include <tests/base/binary/messageof.h>
+#include <tests/support/exceptionmessage.h>
 
 using Lzk::DPreset;
 using Lzk::TreeItem;
@@ -158,7 +158,7 @@ TEST_F(JxPresetPreprocessor, refusesAComponentCountMismatch)
 {
     const auto preset = makePreset(2);
     const QString message
-        = messageOf<Lzk::PresetIncompatible>([&] { m_jx.process(*preset, device(2)); });
+        = ZkTest::messageOf<Lzk::PresetIncompatible>([&] { m_jx.process(*preset, device(2)); });
     EXPECT_TRUE(message.startsWith(QLatin1StringView("Preset \"Test preset\" is not compatible")));
     EXPECT_TRUE(message.endsWith(
         QLatin1StringView(": Component number mismatch: 2 in device, 0 in preset")));
@@ -209,13 +209,13 @@ TEST_F(JxPresetPreprocessor, mergeChecksComponentIndexes)
             const auto merged = m_jx.unprocess(std::move(parts), device(2));
             EXPECT_EQ(delaysOf(*merged), QList<int>({10, 20, 10, 20}));
         } else {
-            EXPECT_EQ(messageOf<Lzk::PresetUnprocessingError>(
+            EXPECT_EQ(ZkTest::messageOf<Lzk::PresetUnprocessingError>(
                           [&] { m_jx.unprocess(std::move(parts), device(2)); }),
                       c.failure);
         }
     }
     EXPECT_EQ(
-        messageOf<Lzk::PresetUnprocessingError>([&] { m_jx.unprocess({}, device(2)); }),
+        ZkTest::messageOf<Lzk::PresetUnprocessingError>([&] { m_jx.unprocess({}, device(2)); }),
         QStringLiteral("Error unprocessing \"0\" preset parts: Need at least one preset part"));
 }
 

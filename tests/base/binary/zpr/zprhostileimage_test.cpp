@@ -3,7 +3,7 @@
 #include <base/binary/binaryerrors.h>
 
 #include <tests/base/binary/hostileimages.h>
-#include <tests/base/binary/messageof.h>
+#include <tests/support/exceptionmessage.h>
 
 using namespace ZprBin;
 
@@ -80,7 +80,7 @@ TEST_F(ZprHostileImages, headerCountsBeyondTheReservedBlocks)
         SCOPED_TRACE(c.message);
         QByteArray damaged = image;
         damaged[c.offset] = c.value;
-        EXPECT_EQ(messageOf<Lzk::TreeImportFailure>([&] { mapper.presetFromBinary(damaged); }),
+        EXPECT_EQ(ZkTest::messageOf<Lzk::TreeImportFailure>([&] { mapper.presetFromBinary(damaged); }),
                   QLatin1StringView(c.message));
     }
 }

@@ -6,7 +6,7 @@
 #include <base/core/littleendian.h>
 
 #include <bit>
-#include <tests/base/binary/binarylogcapture.h>
+#include <tests/support/logcapture.h>
 
 using namespace ZprBin;
 using Lzk::DPreset;
@@ -315,7 +315,7 @@ TEST_F(ZprMapper, valuesTheFieldCannotHold)
     // Allowed by the item (up to 100000), beyond the 16-bit field: clamped, with a warning.
     limiter->setChildData(u"attack-rate", 100000.0);
     {
-        WarningCapture capture;
+        ZkTest::LogCapture capture;
         const File file(write(*preset));
         EXPECT_EQ(file.deviceBlock().output(0).bandPeaklimiter(0).attackRate(), 65535);
         ASSERT_EQ(capture.warnings().size(), 1);
