@@ -381,8 +381,6 @@ TEST_F(ShippedRepo, ownsOneConverterOverItself)
     EXPECT_EQ(converter->parent(), s_repo);
     EXPECT_EQ(s_repo->binaryConverter(), converter);
 
-    const auto jx = emptyPreset(250);
-    EXPECT_THROW(converter->convertPresetToBinary(*jx), TreeExportFailure);
     const auto kt2 = emptyPreset(2000);
     try {
         converter->convertPresetToBinary(*kt2);
@@ -391,7 +389,8 @@ TEST_F(ShippedRepo, ownsOneConverterOverItself)
         EXPECT_EQ(e.message(), QStringLiteral("Unsupported PTI for binary export: 2000"));
     }
     QByteArray image(60, '\0');
-    image[28] = char(0xFA); // 250
+    image[28] = char(0xD0); // 2000, a type without an image
+    image[29] = char(0x07);
     EXPECT_THROW(converter->buildPresetFromBinary(image), TreeImportFailure);
     EXPECT_THROW(converter->patchRawPresetName(image, QStringLiteral("x")), TreeImportFailure);
 }
