@@ -375,6 +375,7 @@ QList<QByteArray> DeviceEngine::commandV1(const QByteArray &datagram)
     QList<QByteArray> answers{maskV1(m_transfer.pending)};
     if (m_transfer.direction == Direction::FromProgram && m_transfer.nBlocks == 0) {
         m_transfer.done = true;
+        m_lastReceivedData.clear();
         answers.append(replyV1(received, record.seqNumber, askResponder(received)));
     }
     return remember(answers);
