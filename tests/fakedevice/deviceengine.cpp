@@ -175,8 +175,16 @@ QList<QByteArray> DeviceEngine::commandV2(const BasicHeader &command)
         return {pong.data()};
     }
     // The same command again: its answers were lost.
-    if (m_transfer.direction != Direction::None && m_transfer.seqNo == command.seqNo())
+    if (m_transfer.direction != Direction::None && m_transfer.seqNo == command.seqNo()) {
+        // Before any acknowledgement the program may or may not have seen the start, so the
+        // first block follows it.
+        if (m_transfer.direction == Direction::ToProgram && m_transfer.next < 0
+            && m_transfer.nBlocks > 0) {
+            m_transfer.next = 0;
+            return remember({m_transfer.lastAnswers.last(), v2Block(0)});
+        }
         return m_transfer.lastAnswers;
+    }
 
     QList<QByteArray> answers;
     if (m_waitUnits > 0) {
