@@ -116,6 +116,7 @@ public:
 
     QList<QByteArray> receive(const QByteArray &datagram);
     const QList<QByteArray> &received() const { return m_received; }
+    void clearReceived() { m_received.clear(); }
     // The data of the last finished transfer from the program.
     QByteArray lastReceivedData() const { return m_lastReceivedData; }
     int actionNo() const { return m_actionNo; }
