@@ -1,7 +1,5 @@
-#include <base/protocol/basicheader.h>
-#include <base/protocol/dataexchangerprotocol.h>
-#include <base/protocol/v1commandheader.h>
-#include <base/protocol/v2dataexchangerprotocol.h>
+#include <base/protocol/abstractdeprotocol.h>
+#include <base/protocol/devicecommunicator.h>
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +8,7 @@
 
 #include <tests/fakedevice/deviceengine.h>
 #include <tests/fakedevice/memoryexchanger.h>
+#include <tests/fakedevice/transfersupport.h>
 
 namespace {
 
@@ -19,40 +18,13 @@ using Version = AbstractHeader::ProtocolVersion;
 const ConnectionInfo benchDevice(QHostAddress(QStringLiteral("127.0.0.7")));
 constexpr quint32 benchDeviceId = 0xBE;
 
-DeviceCommand transferCommand(Version version, bool toDevice, const QByteArray &data, quint16 seqNo)
-{
-    if (version == Version::V1) {
-        const tDevParHeader record
-            = toDevice ? tDevParHeader::createSendPresetHeader(1, quint16(data.size()))
-                       : tDevParHeader::createRetrievePresetHeader(1);
-        return DeviceCommand(benchDevice,
-                             std::make_shared<V1CommandHeader>(record, 254),
-                             toDevice ? data : QByteArray());
-    }
-    auto header = std::make_shared<BasicHeader>();
-    header->setMsgType(BasicHeader::MsgType(6));
-    header->setSeqNo(seqNo);
-    header->setFlag(BasicHeader::StatusBit::EXP, true);
-    header->setFlag(BasicHeader::StatusBit::REQ, !toDevice);
-    if (toDevice) {
-        header->setFlag(BasicHeader::StatusBit::BLS, true);
-        header->insertBlockSize(int(data.size()));
-    }
-    return DeviceCommand(benchDevice, header, toDevice ? data : QByteArray());
-}
-
 // One whole transfer per iteration through the protocol object and the device engine, with
 // every datagram delivered on the next turn of the event loop: the protocol work of a
 // transfer at zero latency.
 void runTransfer(benchmark::State &state, Version version, bool toDevice)
 {
     FakeDevice::MemoryExchanger exchanger;
-    exchanger.setProtocolFactory(
-        [version](FakeDevice::MemoryExchanger *ex, const ConnectionInfo &) -> AbstractDEProtocol * {
-            if (version == Version::V1)
-                return new DataExchangerProtocol(ex);
-            return new V2DataExchangerProtocol(ex);
-        });
+    exchanger.setProtocolFactory(FakeDevice::protocolFactoryFor(version));
     exchanger.protocolFor(benchDevice)->notifyPing(benchDeviceId);
     FakeDevice::DeviceEngine engine(benchDeviceId, version);
     engine.attachTo(exchanger, benchDevice);
@@ -73,7 +45,8 @@ void runTransfer(benchmark::State &state, Version version, bool toDevice)
     quint16 seqNo = 0;
     for (auto _ : state) {
         const qint64 target = finished + 1;
-        exchanger.queueCmd(transferCommand(version, toDevice, data, ++seqNo));
+        exchanger.queueCmd(
+            FakeDevice::transferCommand(benchDevice, version, toDevice, data, ++seqNo));
         while (finished < target && !state.error_occurred())
             QCoreApplication::processEvents();
         exchanger.clearSent();

@@ -1,7 +1,5 @@
-#include <base/protocol/basicheader.h>
-#include <base/protocol/dataexchangerprotocol.h>
-#include <base/protocol/v1commandheader.h>
-#include <base/protocol/v2dataexchangerprotocol.h>
+#include <base/protocol/abstractdeprotocol.h>
+#include <base/protocol/devicecommunicator.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +10,7 @@
 
 #include <tests/fakedevice/deviceengine.h>
 #include <tests/fakedevice/memoryexchanger.h>
+#include <tests/fakedevice/transfersupport.h>
 
 namespace {
 
@@ -41,26 +40,11 @@ QByteArray hash(const QByteArray &data)
 
 DeviceCommand transferCmd(Version version, bool toDevice, const QByteArray &data, quint16 seqNo)
 {
-    if (version == Version::V1) {
-        const tDevParHeader record
-            = toDevice ? tDevParHeader::createSendPresetHeader(2, quint16(data.size()))
-                       : tDevParHeader::createRetrievePresetHeader(2);
-        DeviceCommand cmd(
-            device, std::make_shared<V1CommandHeader>(record, 254), toDevice ? data : QByteArray());
-        cmd.timeout_ms = 100;
-        cmd.blockTimeout_ms = 100;
-        return cmd;
-    }
-    auto header = std::make_shared<BasicHeader>();
-    header->setMsgType(BasicHeader::MsgType(6));
-    header->setSeqNo(seqNo);
-    header->setFlag(BasicHeader::StatusBit::EXP, true);
-    header->setFlag(BasicHeader::StatusBit::REQ, !toDevice);
-    if (toDevice) {
-        header->setFlag(BasicHeader::StatusBit::BLS, true);
-        header->insertBlockSize(int(data.size()));
-    }
-    return DeviceCommand(device, header, toDevice ? data : QByteArray());
+    DeviceCommand cmd = FakeDevice::transferCommand(device, version, toDevice, data, seqNo);
+    // Version 1 takes the command's own time-outs; short ones keep the runs short.
+    cmd.timeout_ms = 100;
+    cmd.blockTimeout_ms = 100;
+    return cmd;
 }
 
 enum class Outcome { Delivered, TimedOut, Either };
@@ -145,13 +129,7 @@ TEST_P(TransferUnderFaults, deliversExactlyTheBytesOrTimesOut)
     for (int seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE(seed);
         MemoryExchanger exchanger;
-        exchanger.setProtocolFactory(
-            [version = s.version](MemoryExchanger *ex,
-                                  const ConnectionInfo &) -> AbstractDEProtocol * {
-                if (version == Version::V1)
-                    return new DataExchangerProtocol(ex);
-                return new V2DataExchangerProtocol(ex);
-            });
+        exchanger.setProtocolFactory(FakeDevice::protocolFactoryFor(s.version));
         exchanger.setFaults(s.faults.link, quint32(seed));
         exchanger.protocolFor(device)->notifyPing(deviceId);
 
