@@ -190,8 +190,10 @@ void AbstractDEProtocol::proceedToNextCmd()
         forceCmdTimeout();
         return;
     }
-    if (header && header->isBlockTransfer())
-        initiateBlockTransfer(m_currentCmd);
+    if (header && header->isBlockTransfer() && !initiateBlockTransfer(m_currentCmd)) {
+        forceCmdTimeout();
+        return;
+    }
     sendCurrentCmd();
 
     const int timeoutMs = currentTimeout_ms();

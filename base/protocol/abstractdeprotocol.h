@@ -63,7 +63,8 @@ signals:
     void receivedResponse(Lzk::DeviceCommand cmd, Lzk::AbstractHeaderPtr header, QByteArray data);
 
 protected:
-    virtual void initiateBlockTransfer(const DeviceCommand &cmd) = 0;
+    // False refuses the transfer: the command then times out at once without being sent.
+    virtual bool initiateBlockTransfer(const DeviceCommand &cmd) = 0;
     virtual void resetBlockTransfer() = 0;
     // One received datagram as the header to consider for reporting, or null.
     virtual AbstractHeaderPtr processIncomingDataInternal(const QByteArray &data) = 0;

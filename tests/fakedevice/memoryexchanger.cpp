@@ -3,6 +3,7 @@
 #include "plainv2protocol.h"
 
 #include <base/protocol/basicheader.h>
+#include <base/protocol/v2dataexchangerprotocol.h>
 
 #include <QTimer>
 
@@ -119,7 +120,22 @@ void MemoryExchanger::arrive(Direction direction,
             carry(Direction::FromDevice, peer, answer);
         return;
     }
-    protocolFor(peer)->processIncomingData(datagram);
+    AbstractDEProtocol *protocol = protocolFor(peer);
+    // Version-2 messages are dispatched as the transports do: action numbers are checked, and
+    // only replies reach the protocol object.
+    if (hasBasicHeader(datagram)) {
+        const BasicHeader header(datagram);
+        auto *v2 = qobject_cast<V2DataExchangerProtocol *>(protocol);
+        if (v2 && header.isFlagSet(BasicHeader::StatusBit::ANS)
+            && !header.isFlagSet(BasicHeader::StatusBit::ERR) && !v2->notifyActionNo(header)) {
+            emit actionGlitch(header);
+        }
+        if (!header.isFlagSet(BasicHeader::StatusBit::RES)) {
+            emit receivedNonResponse(header);
+            return;
+        }
+    }
+    protocol->processIncomingData(datagram);
 }
 
 int MemoryExchanger::randomDelayMs()

@@ -23,7 +23,7 @@ public:
     void setCanAbort(bool canAbort) { m_canAbort = canAbort; }
 
 protected:
-    void initiateBlockTransfer(const DeviceCommand &) override {}
+    bool initiateBlockTransfer(const DeviceCommand &) override { return true; }
     void resetBlockTransfer() override {}
     AbstractHeaderPtr processIncomingDataInternal(const QByteArray &data) override;
     QByteArray blockTransferData(quint16) const override { return {}; }

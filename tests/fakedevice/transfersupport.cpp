@@ -1,0 +1,44 @@
+#include "transfersupport.h"
+
+#include <base/protocol/basicheader.h>
+#include <base/protocol/dataexchangerprotocol.h>
+#include <base/protocol/v1commandheader.h>
+#include <base/protocol/v2dataexchangerprotocol.h>
+
+namespace Lzk::FakeDevice {
+
+MemoryExchanger::ProtocolFactory protocolFactoryFor(AbstractHeader::ProtocolVersion version)
+{
+    return [version](MemoryExchanger *exchanger, const ConnectionInfo &) -> AbstractDEProtocol * {
+        if (version == AbstractHeader::ProtocolVersion::V1)
+            return new DataExchangerProtocol(exchanger);
+        return new V2DataExchangerProtocol(exchanger);
+    };
+}
+
+DeviceCommand transferCommand(const ConnectionInfo &peer,
+                              AbstractHeader::ProtocolVersion version,
+                              bool toDevice,
+                              const QByteArray &data,
+                              quint16 seqNo)
+{
+    const QByteArray blockData = toDevice ? data : QByteArray();
+    if (version == AbstractHeader::ProtocolVersion::V1) {
+        const tDevParHeader record
+            = toDevice ? tDevParHeader::createSendPresetHeader(2, quint16(data.size()))
+                       : tDevParHeader::createRetrievePresetHeader(2);
+        return DeviceCommand(peer, std::make_shared<V1CommandHeader>(record, 254), blockData);
+    }
+    auto header = std::make_shared<BasicHeader>();
+    header->setMsgType(BasicHeader::MsgType(6));
+    header->setSeqNo(seqNo);
+    header->setFlag(BasicHeader::StatusBit::EXP, true);
+    header->setFlag(BasicHeader::StatusBit::REQ, !toDevice);
+    if (toDevice) {
+        header->setFlag(BasicHeader::StatusBit::BLS, true);
+        header->insertBlockSize(int(data.size()));
+    }
+    return DeviceCommand(peer, header, blockData);
+}
+
+} // namespace Lzk::FakeDevice
