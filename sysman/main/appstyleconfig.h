@@ -15,6 +15,11 @@ public:
     static QString initAndBuildStylesheet(const QWidget *widget);
     static bool isLiveStylingActive();
 
+    // The live style directory's file when it holds one, else the resource.
+    static QString stylePath(const QString &name);
+    // The file with the variables substituted and logical lengths converted.
+    static QString buildFile(const QString &name);
+
 private:
     static inline QString s_liveStyleDir;
 };

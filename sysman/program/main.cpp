@@ -5,6 +5,7 @@
 #include <app/core/interfacecheck.h>
 #include <app/core/logging.h>
 #include <app/shell/application.h>
+#include <app/style/globalstyleparams.h>
 #include <app/widgets/levelmeter.h>
 #include <base/files/filelogger.h>
 #include <base/files/fileutils.h>
@@ -215,6 +216,9 @@ int main(int argc, char **argv)
     if (!liveStyleDir.isEmpty())
         qCDebug(lcApp) << "Live styling dir set to" << liveStyleDir;
     AppStyleConfig::initPalette(liveStyleDir);
+    QPalette palette = QApplication::palette();
+    palette.setBrush(QPalette::Link, QBrush(Lzk::GlobalStyleParams::instance()->linkFontColor()));
+    QApplication::setPalette(palette);
 
     auto window = std::make_unique<Zks::Man::SystemManagerWindow>(repo.get(), flashMbit, itf);
     window->show();
