@@ -24,7 +24,7 @@ packages=(
     # database fixtures and their independent checks
     sqlite3 libsqlite3-dev python3
     # fonts copied beside the program; a real X server for the screenshot test
-    fonts-noto-core xvfb xauth
+    fonts-noto-core xvfb xauth libxcb1-dev
 )
 
 missing=()
