@@ -1,0 +1,4 @@
+#include "logging.h"
+
+Q_LOGGING_CATEGORY(lcApp, "zk.app.shell", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcStyle, "zk.app.style", QtWarningMsg)
