@@ -151,7 +151,7 @@ LiveCmd buildV2LiveCmdFromString(const TIAddr &addr, const QString &text)
 
 LiveCmd buildV2LiveCmd(const TIAddr &addr, const DPreset *preset, bool delayRecompute)
 {
-    if (addr.firstTag() == matrixTag) {
+    if (!addr.isEmpty() && addr.firstTag() == matrixTag) {
         tV2LiveCommandMsg msg;
         msg.path = pathOf(addr);
         msg.value = packedRoutingCell(preset, addr);

@@ -1,6 +1,7 @@
 #include "v2devicecommandfactory.h"
 
 #include "tcusconinfo.h"
+#include "tpresetlibraryversioninfo.h"
 #include "v2payloads.h"
 
 #include <base/core/recordcodec.h>

@@ -1,9 +1,8 @@
-#include "logcapture.h"
-
 #include <base/core/recordcodec.h>
 #include <base/device/tdevicedata.h>
 #include <base/protocol/basicheader.h>
 #include <base/protocol/commands/tcusconinfo.h>
+#include <base/protocol/commands/tpresetlibraryversioninfo.h>
 #include <base/protocol/commands/v1devicecommandfactory.h>
 #include <base/protocol/commands/v2devicecommandfactory.h>
 #include <base/protocol/v1commandheader.h>
@@ -11,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <tests/base/presettree/logcapture.h>
 
 namespace {
 
@@ -316,7 +317,7 @@ TEST(V2DeviceCommandFactory, blockDataOverTheLimitYieldsNothingToSend)
     EXPECT_EQ(hexOf(fits.header->msgData().left(4)), hexOf("00 fe ff 01"));
 
     block.append('b');
-    ProtocolLogCapture log;
+    LogCapture log;
     EXPECT_FALSE(factory.sendPresetCmd({}, block, false, 0).header);
     EXPECT_TRUE(factory.uploadFirmwareCmds(block, true, 255).isEmpty());
     EXPECT_TRUE(factory.uploadFirmwareCmds(block, true, 1).isEmpty());
@@ -513,7 +514,7 @@ TEST(V1DeviceCommandFactory, operationsTheVersionLacksYieldNothingToSend)
     };
     for (size_t i = 0; i < std::size(lacking); ++i) {
         SCOPED_TRACE(i);
-        ProtocolLogCapture log;
+        LogCapture log;
         EXPECT_TRUE(lacking[i]());
         EXPECT_EQ(log.lines(),
                   QStringList{QStringLiteral("critical Unimplemented protocol message for 0")});
@@ -533,7 +534,7 @@ TEST(V1DeviceCommandFactory, blockDataOverTheLimitYieldsNothingToSend)
     ASSERT_TRUE(fits.header);
     EXPECT_EQ(hexOf(fits.header->data().mid(4 + 8, 2)), hexOf("007e"));
 
-    ProtocolLogCapture log;
+    LogCapture log;
     EXPECT_FALSE(factory.sendPresetCmd({}, largest + 'p', false, 0).header);
     EXPECT_TRUE(factory.reorderPresetsCmd(largest + 'p', false).isEmpty());
     EXPECT_EQ(log.lines().size(), 2);

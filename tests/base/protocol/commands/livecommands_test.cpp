@@ -1,5 +1,3 @@
-#include "logcapture.h"
-
 #include <base/core/recordcodec.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/routingmatrix.h>
@@ -14,6 +12,7 @@
 
 #include <QCoreApplication>
 
+#include <tests/base/presettree/logcapture.h>
 #include <tests/base/presettree/testpresetdescription.h>
 
 namespace {
@@ -172,7 +171,7 @@ TEST(LiveCommands, groupParsing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ProtocolLogCapture log;
+        LogCapture log;
         const LiveCmdGroup group = liveCmdGroupFromByteArray(c.data);
         EXPECT_EQ(group.size(), c.commands);
         if (c.warning)
@@ -222,7 +221,7 @@ TEST(LiveCommands, groupOverOneDatagramYieldsNothingToSend)
     const LiveCmdGroup fits(4093, cmd);
     EXPECT_TRUE(buildV2LiveGroupCmd(factory, fits).header);
 
-    ProtocolLogCapture log;
+    LogCapture log;
     EXPECT_FALSE(buildV2LiveGroupCmd(factory, LiveCmdGroup(4094, cmd)).header);
     EXPECT_EQ(factory.nextSeqNo(), 6);
     ASSERT_EQ(log.lines().size(), 1);
@@ -318,7 +317,7 @@ TEST_F(LivePresetTest, version1Records)
 
 TEST_F(LivePresetTest, version1RecordsOfUnknownItemsAndRoots)
 {
-    ProtocolLogCapture log;
+    LogCapture log;
     const tDevParHeader type
         = buildV1LiveCmd(TIAddr{"device", "output", 2, "filtertype", 0}, preset.get());
     EXPECT_EQ(quint16(type.type), 21);
