@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace Lzl {
+
+// base + firstSuffix when no such file exists, else base + numberedSuffix with %1 = 1, 2, ...
+QString
+uniquePathname(const QString &base, const QString &firstSuffix, const QString &numberedSuffix);
+
+// Writes a compacted copy of the database to a new name beside the target, syncs it, renames
+// it over the target and syncs the folder. The target is the old or the new file whatever
+// happens; on failure the copy is removed and the old file stays. Copies that an interrupted
+// save left behind are removed first.
+bool vacuumIntoFileAtomically(const QSqlDatabase &db, const QString &target);
+
+// Syncs the file to disk, then renames it over the target and syncs the folder. The copy is
+// removed when anything fails.
+bool commitCopyOver(const QString &copy, const QString &target);
+
+} // namespace Lzl
