@@ -6,6 +6,8 @@ namespace Lzl {
 
 class BinaryPresetListSqlModel;
 class DemoDeviceSingletonTable;
+class PaddPresetListSqlModel;
+class PaddProjectSettings;
 class PresetListSqlModel;
 class ProjectSettings;
 
@@ -28,6 +30,14 @@ class AbstractDddPresetDb : public AbstractPresetDb
 public:
     virtual DemoDeviceSingletonTable *demoDeviceTable() const = 0;
     virtual ProjectSettings *projectSettings() const = 0;
+};
+
+// A power-amp definition library.
+class AbstractPaddPresetDb : public AbstractPresetDb
+{
+public:
+    virtual PaddPresetListSqlModel *paddPresetListModel() const = 0;
+    virtual PaddProjectSettings *paddProjectSettings() const = 0;
 };
 
 } // namespace Lzl

@@ -92,4 +92,22 @@ bool vacuumIntoFileAtomically(const QSqlDatabase &db, const QString &target)
     return commitCopyOver(copy, target);
 }
 
+bool finishExportTransaction(QSqlDatabase &out, QSqlQuery &query, bool complete)
+{
+    if (!complete) {
+        qCWarning(lcProjectDb).noquote() << "Failed inserting data:" << query.lastError().text();
+        out.rollback();
+        return false;
+    }
+    if (!out.commit()) {
+        qCWarning(lcProjectDb).noquote() << "Failed inserting data:" << out.lastError().text();
+        return false;
+    }
+    if (!query.exec(QStringLiteral("DETACH DATABASE src;"))) {
+        qCWarning(lcProjectDb).noquote() << "Failed detaching db:" << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 } // namespace Lzl

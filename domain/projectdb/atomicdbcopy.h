@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSqlQuery;
+
 namespace Lzl {
 
 // base + firstSuffix when no such file exists, else base + numberedSuffix with %1 = 1, 2, ...
@@ -18,5 +20,9 @@ bool vacuumIntoFileAtomically(const QSqlDatabase &db, const QString &target);
 // Syncs the file to disk, then renames it over the target and syncs the folder. The copy is
 // removed when anything fails.
 bool commitCopyOver(const QString &copy, const QString &target);
+
+// Ends an export's transaction on its work file: rolls back when the data is not complete,
+// else commits and detaches the source schema "src". False, logged, on any failure.
+bool finishExportTransaction(QSqlDatabase &out, QSqlQuery &query, bool complete);
 
 } // namespace Lzl

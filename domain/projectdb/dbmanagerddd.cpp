@@ -245,22 +245,7 @@ bool DbManager::fillDddExport(const QSqlDatabase &out,
     query.addBindValue(compatVersion);
     query.addBindValue(QString::fromUtf8(extension));
     const bool inserted = prepared && query.exec();
-    const QString insertError = query.lastError().text();
-
-    if (!(ok && inserted && demoCopied && prepared)) {
-        qCWarning(lcProjectDb).noquote() << "Failed inserting data:" << insertError;
-        writable.rollback();
-        return false;
-    }
-    if (!writable.commit()) {
-        qCWarning(lcProjectDb).noquote() << "Failed inserting data:" << writable.lastError().text();
-        return false;
-    }
-    if (!query.exec(QStringLiteral("DETACH DATABASE src;"))) {
-        qCWarning(lcProjectDb).noquote() << "Failed detaching db:" << query.lastError().text();
-        return false;
-    }
-    return true;
+    return finishExportTransaction(writable, query, ok && inserted && demoCopied && prepared);
 }
 
 QByteArray DbManager::computeDddCoreSignature(const BinaryPresetListSqlModel *binaryModel,

@@ -1,3 +1,5 @@
+#include "benchsupport.h"
+
 #include <base/dsp/files/spkwriter.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presetxmlwriter.h>
@@ -19,24 +21,6 @@ namespace {
 
 constexpr Lzk::PresetTypeId ZprPresetType{6500};
 
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "lzl_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
-const Lzl::DCRUniversal &repo()
-{
-    ensureApplication();
-    static const Lzl::DCRUniversal shipped(QDir(Lzl::DCRUniversal::shippedFolder()),
-                                           Lzl::DCRUniversal::shippedFnams());
-    return shipped;
-}
-
 QByteArray noiseSpk(std::mt19937 &random)
 {
     std::normal_distribution<float> noise(0.0f, 0.1f);
@@ -54,10 +38,10 @@ QByteArray noiseSpk(std::mt19937 &random)
 // A project file with the given presets and measurements, written by a temporary manager.
 QString writeSampleProject(const QString &path, int presets, int measurements)
 {
-    const auto manager = Lzl::DbManager::makeTemporaryDbManager(&repo(), nullptr);
+    const auto manager = Lzl::DbManager::makeTemporaryDbManager(&shippedRepo(), nullptr);
     QSqlDatabase db = manager->database();
     const QByteArray xml = Lzl::encryptXml(
-        Lzk::PresetXmlWriter::presetToXml(repo().createEmptyPresetUP(ZprPresetType).get()));
+        Lzk::PresetXmlWriter::presetToXml(shippedRepo().createEmptyPresetUP(ZprPresetType).get()));
     db.transaction();
     QSqlQuery query(db);
     query.prepare(QStringLiteral("INSERT INTO presets (name, xml, pos) VALUES (?, ?, ?)"));
@@ -85,7 +69,7 @@ void BM_DbManager_writeProject(benchmark::State &state)
     QTemporaryDir dir;
     const QString source = writeSampleProject(
         dir.filePath(QStringLiteral("source.zprp")), int(state.range(0)), int(state.range(1)));
-    const auto manager = Lzl::DbManager::makeTemporaryDbManager(&repo(), nullptr);
+    const auto manager = Lzl::DbManager::makeTemporaryDbManager(&shippedRepo(), nullptr);
     manager->readProject(source);
     const QString target = dir.filePath(QStringLiteral("target.zprp"));
     for (auto _ : state)
@@ -98,7 +82,7 @@ void BM_DbManager_readProject(benchmark::State &state)
     QTemporaryDir dir;
     const QString source = writeSampleProject(
         dir.filePath(QStringLiteral("source.zprp")), int(state.range(0)), int(state.range(1)));
-    const auto manager = Lzl::DbManager::makeTemporaryDbManager(&repo(), nullptr);
+    const auto manager = Lzl::DbManager::makeTemporaryDbManager(&shippedRepo(), nullptr);
     for (auto _ : state)
         benchmark::DoNotOptimize(manager->readProject(source));
     state.SetBytesProcessed(state.iterations() * QFileInfo(source).size());
@@ -112,13 +96,13 @@ void BM_DbManager_exportDddAndVerify(benchmark::State &state)
     QTemporaryDir dir;
     const QString source
         = writeSampleProject(dir.filePath(QStringLiteral("source.zprp")), int(state.range(0)), 0);
-    const auto manager = Lzl::DbManager::makeTemporaryDbManager(&repo(), nullptr);
+    const auto manager = Lzl::DbManager::makeTemporaryDbManager(&shippedRepo(), nullptr);
     manager->readProject(source);
     manager->reloadModels();
     const QString target = dir.filePath(QStringLiteral("export.ddd"));
     for (auto _ : state) {
         benchmark::DoNotOptimize(manager->exportDdd(target, true, true, Lzl::NoPresetHash));
-        const auto ddd = Lzl::DbManager::makeReadonlyDbManager(&repo(), target);
+        const auto ddd = Lzl::DbManager::makeReadonlyDbManager(&shippedRepo(), target);
         benchmark::DoNotOptimize(ddd->verifyDddSignature());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

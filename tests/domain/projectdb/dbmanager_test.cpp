@@ -1,3 +1,4 @@
+#include "fixturefiles.h"
 #include "testpresetrepo.h"
 
 #include <base/files/fileutils.h>
@@ -36,14 +37,7 @@ protected:
         Lzk::setAppDataDir(QString());
         SqlFileTest::TearDown();
     }
-    QString fixture(const QString &name)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile::remove(path);
-        EXPECT_TRUE(QFile::copy(testDataDir() + u'/' + name, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        return path;
-    }
+    QString fixture(const QString &name) { return copyFixture(m_dir, name); }
 
     TestPresetRepo m_repo;
     Lzl::BrandMap m_brands;

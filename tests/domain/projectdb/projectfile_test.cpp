@@ -1,3 +1,4 @@
+#include "fixturefiles.h"
 #include "testpresetrepo.h"
 
 #include <domain/projectdb/dbmanager.h>
@@ -33,14 +34,7 @@ protected:
         m_manager.reset();
         SqlFileTest::TearDown();
     }
-    QString fixture(const QString &name)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile::remove(path);
-        EXPECT_TRUE(QFile::copy(testDataDir() + u'/' + name, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        return path;
-    }
+    QString fixture(const QString &name) { return copyFixture(m_dir, name); }
     // The rows of a statement on the manager's connection, one "a|b|c" text per row.
     QString rows(const QString &statement)
     {
