@@ -92,6 +92,16 @@ bool vacuumIntoFileAtomically(const QSqlDatabase &db, const QString &target)
     return commitCopyOver(copy, target);
 }
 
+bool attachExportSource(QSqlQuery &query, const QString &sourceFile)
+{
+    query.prepare(QStringLiteral("ATTACH DATABASE ? AS src;"));
+    query.addBindValue(sourceFile);
+    if (query.exec())
+        return true;
+    qCWarning(lcProjectDb).noquote() << "Failed attaching db:" << query.lastError().text();
+    return false;
+}
+
 bool finishExportTransaction(QSqlDatabase &out, QSqlQuery &query, bool complete)
 {
     if (!complete) {

@@ -21,6 +21,8 @@ bool vacuumIntoFileAtomically(const QSqlDatabase &db, const QString &target);
 // removed when anything fails.
 bool commitCopyOver(const QString &copy, const QString &target);
 
+// Attaches the exported database as schema "src" of the work file; the name is bound.
+bool attachExportSource(QSqlQuery &query, const QString &sourceFile);
 // Ends an export's transaction on its work file: rolls back when the data is not complete,
 // else commits and detaches the source schema "src". False, logged, on any failure.
 bool finishExportTransaction(QSqlDatabase &out, QSqlQuery &query, bool complete);

@@ -131,12 +131,8 @@ bool DbManager::fillDddExport(const QSqlDatabase &out,
         qCWarning(lcProjectDb).noquote() << "Failed creating tables:" << query.lastError().text();
         return false;
     }
-    query.prepare(QStringLiteral("ATTACH DATABASE ? AS src;"));
-    query.addBindValue(m_db.databaseName());
-    if (!query.exec()) {
-        qCWarning(lcProjectDb).noquote() << "Failed attaching db:" << query.lastError().text();
+    if (!attachExportSource(query, m_db.databaseName()))
         return false;
-    }
 
     QSqlDatabase writable = out;
     bool ok = writable.transaction();
