@@ -40,11 +40,13 @@ public:
     // statement or an empty table.
     void cacheOrThrow(const QList<QString> &columns);
 
+    // The next read of every column goes to the database.
+    void dropCache() { m_cache.clear(); }
+
 signals:
     void somethingChanged(const QString &column);
 
 protected:
-    void dropCache() { m_cache.clear(); }
     QSqlDatabase database() const { return m_db; }
 
 private:

@@ -14,6 +14,8 @@ namespace Lzl {
 const KeySetting FwEncryptionPw(&KeySettings::firmwareKeyBase64);
 const KeySetting FileEncryptionPw(&KeySettings::filePassword);
 const KeySetting FwCheckPattern(&KeySettings::firmwareCheckPattern);
+const KeySetting DddSignatureSalt(&KeySettings::dddSignatureSalt);
+const KeySetting PaddSignatureSalt(&KeySettings::paddSignatureSalt);
 
 namespace {
 
@@ -68,6 +70,17 @@ KeySettings readKeySettings(const QString &iniPath)
         result.firmwareCheckPattern = QByteArray::fromHex(pattern.toLatin1());
     else
         reportInvalid(iniPath, "FirmwareCheckPattern");
+
+    // Salts of the content signatures of definition files: fixed ASCII lengths.
+    const auto readSalt = [&](const char *key, qsizetype length) {
+        const QByteArray salt = ini.value(QLatin1String(key)).toString().toLatin1();
+        if (salt.size() == length)
+            return salt;
+        reportInvalid(iniPath, key);
+        return QByteArray();
+    };
+    result.dddSignatureSalt = readSalt("DddSignatureSalt", 20);
+    result.paddSignatureSalt = readSalt("PaddSignatureSalt", 14);
     return result;
 }
 

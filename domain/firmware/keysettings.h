@@ -14,6 +14,8 @@ struct KeySettings
     QByteArray firmwareKeyBase64;    // Base64 of the 32-byte AES-256 firmware key
     QByteArray filePassword;         // password of every file container
     QByteArray firmwareCheckPattern; // 32 bytes that head every encrypted firmware container
+    QByteArray dddSignatureSalt;     // 20 ASCII characters, device-definition signatures
+    QByteArray paddSignatureSalt;    // 14 ASCII characters, power-amp library signatures
 };
 
 QString defaultKeySettingsPath();
@@ -50,5 +52,8 @@ extern const KeySetting FwEncryptionPw;
 extern const KeySetting FileEncryptionPw;
 // The 32 bytes at offset 16 of every encrypted firmware container.
 extern const KeySetting FwCheckPattern;
+// Salts of the definition files' content signatures.
+extern const KeySetting DddSignatureSalt;
+extern const KeySetting PaddSignatureSalt;
 
 } // namespace Lzl

@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
@@ -70,6 +72,7 @@ void MeasurementListModel::reload()
 {
     m_impulseStartCache.clear();
     m_curveCache.clear();
+    m_metaCache.clear();
     setQuery(QStringLiteral("SELECT id, name FROM %1 ORDER BY id").arg(m_table), m_db);
     while (canFetchMore())
         fetchMore();
@@ -384,6 +387,104 @@ bool MeasurementListModel::areAllCurvesValid() const
         }
     }
     return true;
+}
+
+namespace {
+
+using TextField = QString MeasurementListModel::SsdMetaData::*;
+using NumberField = std::optional<double> MeasurementListModel::SsdMetaData::*;
+
+const std::pair<const char *, TextField> TextKeys[] = {
+    {"Filetype", &MeasurementListModel::SsdMetaData::fileType},
+    {"AmplifierPower", &MeasurementListModel::SsdMetaData::amplifierPower},
+    {"VerticalAxisDirection", &MeasurementListModel::SsdMetaData::verticalAxisDirection},
+    {"Brand", &MeasurementListModel::SsdMetaData::brand},
+    {"Model", &MeasurementListModel::SsdMetaData::model},
+    {"SerialNumber", &MeasurementListModel::SsdMetaData::serialNumber},
+    {"OperatorFirstName", &MeasurementListModel::SsdMetaData::operatorFirstName},
+    {"OperatorLastName", &MeasurementListModel::SsdMetaData::operatorLastName},
+    {"Date", &MeasurementListModel::SsdMetaData::date},
+    {"Comment", &MeasurementListModel::SsdMetaData::comment},
+};
+
+const std::pair<const char *, NumberField> NumberKeys[] = {
+    {"acousticCenterToGrille", &MeasurementListModel::SsdMetaData::acousticCenterToGrille},
+    {"grilleToMicrophone", &MeasurementListModel::SsdMetaData::grilleToMicrophone},
+    {"Temperature", &MeasurementListModel::SsdMetaData::temperature},
+};
+
+} // namespace
+
+MeasurementListModel::SsdMetaData MeasurementListModel::metadataForId(int id) const
+{
+    const auto cached = m_metaCache.constFind(id);
+    if (cached != m_metaCache.constEnd())
+        return *cached;
+
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT metadata FROM %1 WHERE id=?").arg(m_table));
+    query.addBindValue(id);
+    QString json;
+    if (query.exec() && query.next())
+        json = query.value(0).toString();
+    else
+        qCCritical(lcProjectDb).noquote() << "Couldn't retrieve metadata from db rowId" << id;
+
+    SsdMetaData meta;
+    const int row = rowById(id);
+    if (row >= 0)
+        meta.name = data(index(row, 1), Qt::DisplayRole).toString();
+    const QJsonObject object = QJsonDocument::fromJson(json.toUtf8()).object();
+    for (const auto &[key, field] : TextKeys)
+        meta.*field = object.value(QLatin1String(key)).toString();
+    for (const auto &[key, field] : NumberKeys) {
+        if (object.contains(QLatin1String(key)))
+            meta.*field = object.value(QLatin1String(key)).toDouble();
+    }
+    return *m_metaCache.insert(id, meta);
+}
+
+void MeasurementListModel::setMetadataForId(int id, const SsdMetaData &meta)
+{
+    m_metaCache.insert(id, meta);
+    QJsonObject object;
+    for (const auto &[key, field] : TextKeys)
+        object.insert(QLatin1String(key), meta.*field);
+    for (const auto &[key, field] : NumberKeys) {
+        if (meta.*field)
+            object.insert(QLatin1String(key), *(meta.*field));
+    }
+    const QJsonDocument document(object);
+
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("UPDATE %1 SET name=?, metadata=? WHERE id=?").arg(m_table));
+    query.addBindValue(meta.name);
+    query.addBindValue(document.toJson(QJsonDocument::Compact));
+    query.addBindValue(id);
+    if (query.exec()) {
+        reload();
+        return;
+    }
+    qCCritical(lcProjectDb).noquote()
+        << "Failed setting metadata" << id << QString::fromUtf8(document.toJson());
+}
+
+int MeasurementListModel::findOrAddMeasurement(const Lzk::ComplexCurve &curve,
+                                               const SsdMetaData &meta,
+                                               double micDistance)
+{
+    const int rows = rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const int id = idOfRow(row);
+        if (id <= 0 || metadataForId(id) != meta)
+            continue;
+        if (curveForId(id) == curve)
+            return id;
+    }
+    const int id = addMeasurement_(meta.name, curve);
+    setMetadataForId(id, meta);
+    setMeasurementMicDistanceForId(id, micDistance);
+    return id;
 }
 
 } // namespace Lzl

@@ -24,6 +24,28 @@ public:
     static constexpr double DefaultVoltage = 2.83;
     static constexpr double DefaultMicDistance = 4.0;
 
+    // Descriptive data beside a curve, kept as a JSON object in the metadata column. Values
+    // are free text or plain numbers and are neither checked nor converted.
+    struct SsdMetaData
+    {
+        QString name; // the row's name column, not part of the JSON
+        QString fileType;
+        QString amplifierPower;
+        QString verticalAxisDirection;
+        QString brand;
+        QString model;
+        QString serialNumber;
+        QString operatorFirstName;
+        QString operatorLastName;
+        QString date;
+        QString comment;
+        std::optional<double> acousticCenterToGrille;
+        std::optional<double> grilleToMicrophone;
+        std::optional<double> temperature;
+
+        friend bool operator==(const SsdMetaData &, const SsdMetaData &) = default;
+    };
+
     MeasurementListModel(const QString &table, const QSqlDatabase &db, QObject *parent = nullptr);
 
     void reload();
@@ -58,6 +80,16 @@ public:
     bool supplementMicDistancesIfNull(const QHash<int, double> &distances);
     bool areAllCurvesValid() const;
 
+    SsdMetaData metadataForId(int id) const;
+    // Renames the row too. A failed write is logged; the cache keeps the record until the
+    // next reload.
+    void setMetadataForId(int id, const SsdMetaData &meta);
+    // The first stored measurement with equal metadata and curve, else a new one. Throws as
+    // addMeasurement_ does.
+    int findOrAddMeasurement(const Lzk::ComplexCurve &curve,
+                             const SsdMetaData &meta,
+                             double micDistance);
+
     const QString &tableName() const { return m_table; }
 
 signals:
@@ -72,6 +104,7 @@ private:
     QSqlDatabase m_db;
     mutable QHash<int, double> m_impulseStartCache;
     mutable QHash<int, Lzk::ComplexCurveStd> m_curveCache;
+    mutable QHash<int, SsdMetaData> m_metaCache;
 };
 
 } // namespace Lzl

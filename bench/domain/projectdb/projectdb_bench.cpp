@@ -1,3 +1,5 @@
+#include "benchsupport.h"
+
 #include <base/dsp/files/spkwriter.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presetxmlwriter.h>
@@ -59,25 +61,6 @@ private:
     QString m_name;
     static inline int s_counter = 0;
 };
-
-// The key settings lie beside the program, which only an application object can tell.
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "lzl_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
-const Lzl::DCRUniversal &shippedRepo()
-{
-    ensureApplication();
-    static const Lzl::DCRUniversal repo(QDir(Lzl::DCRUniversal::shippedFolder()),
-                                        Lzl::DCRUniversal::shippedFnams());
-    return repo;
-}
 
 void insertPresets(const QSqlDatabase &db, int count, bool withPos)
 {

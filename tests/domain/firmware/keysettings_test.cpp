@@ -45,18 +45,25 @@ TEST(KeySettings, malformedValuesAreReportedByNameOnly)
     const QString path = tmp.filePath("keys.ini");
     writeFile(path,
               "[Encryption]\nFirmwareKey=" + QByteArray(16, 's').toBase64()
-                  + "\nFirmwareCheckPattern=SECRETSECRET\n");
+                  + "
+FirmwareCheckPattern=SECRETSECRET
+DddSignatureSalt=SECRETshort
+");
     ZkTest::LogCapture capture;
     const KeySettings keys = readKeySettings(path);
     EXPECT_TRUE(keys.firmwareKeyBase64.isEmpty());
     EXPECT_TRUE(keys.filePassword.isEmpty());
     EXPECT_TRUE(keys.firmwareCheckPattern.isEmpty());
+    EXPECT_TRUE(keys.dddSignatureSalt.isEmpty());
+    EXPECT_TRUE(keys.paddSignatureSalt.isEmpty());
 
     const QStringList texts = capture.texts();
-    ASSERT_EQ(texts.size(), 3);
+    ASSERT_EQ(texts.size(), 5);
     EXPECT_TRUE(texts.at(0).contains("FirmwareKey"));
     EXPECT_TRUE(texts.at(1).contains("FilePassword"));
     EXPECT_TRUE(texts.at(2).contains("FirmwareCheckPattern"));
+    EXPECT_TRUE(texts.at(3).contains("DddSignatureSalt"));
+    EXPECT_TRUE(texts.at(4).contains("PaddSignatureSalt"));
     for (const QString &text : texts) {
         EXPECT_FALSE(text.contains("SECRET"));
         EXPECT_FALSE(text.contains(QString::fromLatin1(QByteArray(16, 's').toBase64())));
@@ -64,6 +71,6 @@ TEST(KeySettings, malformedValuesAreReportedByNameOnly)
 
     const KeySettings none = readKeySettings(tmp.filePath("missing.ini"));
     EXPECT_TRUE(none.filePassword.isEmpty());
-    EXPECT_EQ(capture.messages().size(), 4);
+    EXPECT_EQ(capture.messages().size(), 6);
     EXPECT_EQ(capture.messages().last().type, QtCriticalMsg);
 }
