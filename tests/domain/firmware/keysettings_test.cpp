@@ -45,10 +45,7 @@ TEST(KeySettings, malformedValuesAreReportedByNameOnly)
     const QString path = tmp.filePath("keys.ini");
     writeFile(path,
               "[Encryption]\nFirmwareKey=" + QByteArray(16, 's').toBase64()
-                  + "
-FirmwareCheckPattern=SECRETSECRET
-DddSignatureSalt=SECRETshort
-");
+                  + "\nFirmwareCheckPattern=SECRETSECRET\nDddSignatureSalt=SECRETshort\n");
     ZkTest::LogCapture capture;
     const KeySettings keys = readKeySettings(path);
     EXPECT_TRUE(keys.firmwareKeyBase64.isEmpty());
