@@ -52,6 +52,11 @@ TEST(SystemManagerOnX, startsShowsItsWindowAndQuitsWhenClosed)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("TMPDIR"), tmp.path());
     env.insert(QStringLiteral("ZKS_APPDATA_DIR"), tmp.filePath(QStringLiteral("data")));
+    // The X platform's session-bus client leaks at exit with stacks the suppressions do not
+    // always see; leaks of our own code are covered by the offscreen runs of the program.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("detect_leaks=0"));
 
     QProcess program;
     program.setProcessEnvironment(env);
