@@ -23,6 +23,8 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # database fixtures and their independent checks
     sqlite3 libsqlite3-dev python3
+    # peers of the transport tests: serial line pairs, TFTP clients, network namespaces
+    socat tftp-hpa atftp iproute2
     # fonts copied beside the program; a real X server for the screenshot test
     fonts-noto-core xvfb xauth libxcb1-dev
 )

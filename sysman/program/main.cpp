@@ -229,6 +229,10 @@ int main(int argc, char **argv)
             window->processApplicationMessage(message);
         });
     }
+    // A close while the splash waited for the window ran before the event loop, where Qt
+    // drops the quit; the window is then hidden and the program would run on unseen.
+    if (!window->isVisible())
+        return 0;
     const int result = app.exec();
     window.reset();
     return result;

@@ -83,6 +83,19 @@ bool isPainted(const QImage &image)
     return false;
 }
 
+// On a loaded machine the toolkit's event thread can queue an event without waking the idle
+// program, and nothing else would: any further event wakes it, an expose also repaints.
+void nudge(xcb_connection_t *c, xcb_window_t w)
+{
+    xcb_expose_event_t event{};
+    event.response_type = XCB_EXPOSE;
+    event.window = w;
+    event.width = 1;
+    event.height = 1;
+    xcb_send_event(c, 0, w, XCB_EVENT_MASK_EXPOSURE, reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,21 +110,27 @@ int main(int argc, char **argv)
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 
+    // Painted, and the same on two grabs in a row: a grab can catch a half-copied frame.
     QImage image;
+    QImage previous;
     std::optional<xcb_window_t> window;
-    for (int attempt = 0; attempt < 600 && !isPainted(image); ++attempt) {
+    for (int attempt = 0; attempt < 600 && !(isPainted(image) && image == previous); ++attempt) {
         QThread::msleep(100);
+        previous = image;
         window = findViewable(c, root, title);
-        if (window)
-            image = grab(c, *window);
+        image = window ? grab(c, *window) : QImage();
+        if (window && !isPainted(image) && attempt % 10 == 9)
+            nudge(c, *window);
     }
-    if (!window || !isPainted(image)) {
-        std::fputs("window not shown\n", stderr);
+    if (!window || !isPainted(image) || image != previous) {
+        std::fprintf(stderr, "window not shown (found: %d, painted: %d, settled: %d)\n", int(bool(window)),
+                     int(isPainted(image)), int(image == previous));
         return 3;
     }
     if (!image.save(QString::fromLocal8Bit(argv[2]), "PNG"))
         return 4;
 
+    // Asked again until the window goes, for the same reason as the nudge.
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -119,8 +138,18 @@ int main(int argc, char **argv)
     event.type = atom(c, "WM_PROTOCOLS");
     event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, *window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-    xcb_flush(c);
+    for (int attempt = 0; attempt < 60 && findViewable(c, root, title) == window; ++attempt) {
+        if (attempt % 10 == 0) {
+            xcb_send_event(c, 0, *window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+            xcb_flush(c);
+        }
+        QThread::msleep(100);
+    }
+    const bool closed = findViewable(c, root, title) != window;
     xcb_disconnect(c);
+    if (!closed) {
+        std::fputs("window not closed\n", stderr);
+        return 5;
+    }
     return 0;
 }
