@@ -52,16 +52,19 @@ Application::Application(const QString &organisation,
     : QApplication(argc, argv)
     , m_key(instanceKey(organisation, application))
 {
-    {
-        // Attaching and detaching releases a segment that a crashed primary left behind.
-        QSharedMemory stale(m_key);
-        if (stale.attach(QSharedMemory::ReadWrite))
-            stale.detach();
-    }
     m_sharedMemory = new QSharedMemory(m_key, this);
     setOrganizationName(organisation);
     setApplicationName(application);
-    if (m_sharedMemory->create(1, QSharedMemory::ReadWrite))
+    bool primary = m_sharedMemory->create(1, QSharedMemory::ReadWrite);
+    if (!primary && m_sharedMemory->error() == QSharedMemory::AlreadyExists) {
+        // A segment that a killed primary left behind (or one whose system key a new key file
+        // happens to share) has no process attached: attaching and detaching removes it.
+        QSharedMemory stale(m_key);
+        if (stale.attach(QSharedMemory::ReadWrite))
+            stale.detach();
+        primary = m_sharedMemory->create(1, QSharedMemory::ReadWrite);
+    }
+    if (primary)
         startServer();
     connect(this, &QGuiApplication::lastWindowClosed, this, [this] {
         m_lastWindowWasClosed = true;

@@ -111,8 +111,16 @@ TEST_F(ApplicationProbe, sendFailsWhenThePrimaryDoesNotListen)
     // finds nobody to answer.
     const QByteArray savedTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", m_tmp.path().toUtf8());
-    QSharedMemory segment(Lzk::Application::instanceKey(QStringLiteral("ZkTest"), QStringLiteral("Silent")));
-    const bool created = segment.create(1);
+    const QString key = Lzk::Application::instanceKey(QStringLiteral("ZkTest"), QStringLiteral("Silent"));
+    QSharedMemory segment(key);
+    bool created = segment.create(1);
+    if (!created) {
+        // A segment left by a killed process of another run may share the system key.
+        QSharedMemory stale(key);
+        if (stale.attach())
+            stale.detach();
+        created = segment.create(1);
+    }
     qputenv("TMPDIR", savedTmp);
     ASSERT_TRUE(created) << segment.errorString().toStdString();
 
@@ -122,6 +130,22 @@ TEST_F(ApplicationProbe, sendFailsWhenThePrimaryDoesNotListen)
     auto sender = start({QStringLiteral("send"), QStringLiteral("Silent"), QStringLiteral("raise")});
     runToEnd(*sender);
     EXPECT_EQ(sender->exitCode(), 3);
+}
+
+TEST_F(ApplicationProbe, startAfterAKilledPrimaryIsPrimary)
+{
+    auto killed = start({QStringLiteral("listen"), QStringLiteral("Killed")});
+    ASSERT_EQ(readLine(*killed), QByteArray("primary"));
+    killed->kill(); // leaves its segment and socket behind
+    killed->waitForFinished();
+
+    auto next = start({QStringLiteral("listen"), QStringLiteral("Killed")});
+    EXPECT_EQ(readLine(*next), QByteArray("primary"));
+    // A message ends it cleanly, so it leaves nothing behind in turn.
+    auto sender = start({QStringLiteral("send"), QStringLiteral("Killed"), QStringLiteral("raise")});
+    runToEnd(*sender);
+    EXPECT_EQ(readLine(*next), QByteArray("message:raise"));
+    runToEnd(*next);
 }
 
 TEST_F(ApplicationProbe, stringThrownInASlotShowsTheBoxAndExitsWithOne)

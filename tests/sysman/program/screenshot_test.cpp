@@ -1,8 +1,12 @@
+#include <app/core/config.h>
+#include <app/shell/application.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QSharedMemory>
 #include <QTemporaryDir>
 
 namespace {
@@ -38,17 +42,11 @@ private:
     QString m_display;
 };
 
-} // namespace
-
-TEST(SystemManagerOnX, startsShowsItsWindowAndQuitsWhenClosed)
+// The program's environment on the given display, with its own temporary and data folders.
+QProcessEnvironment programEnvironment(const QString &display, const QTemporaryDir &tmp)
 {
-    XServer server;
-    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not report a display";
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), server.display());
+    env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("TMPDIR"), tmp.path());
     env.insert(QStringLiteral("ZKS_APPDATA_DIR"), tmp.filePath(QStringLiteral("data")));
@@ -57,6 +55,35 @@ TEST(SystemManagerOnX, startsShowsItsWindowAndQuitsWhenClosed)
     const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
     env.insert(QStringLiteral("ASAN_OPTIONS"),
                (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("detect_leaks=0"));
+    return env;
+}
+
+// Saves the window with the title to the PNG and closes it; empty when that worked.
+QByteArray grabAndClose(const QProcessEnvironment &env, const QString &title, const QString &png)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(ZK_XWINDOWTOOL), {title, png});
+    if (!tool.waitForFinished(90000))
+        return "the window tool did not end";
+    return tool.exitCode() == 0 ? QByteArray() : tool.readAllStandardError();
+}
+
+QString screenshotPath(const QString &name)
+{
+    EXPECT_TRUE(QDir().mkpath(QStringLiteral(ZK_SCREENSHOT_DIR)));
+    return QDir(QStringLiteral(ZK_SCREENSHOT_DIR)).filePath(name);
+}
+
+} // namespace
+
+TEST(SystemManagerOnX, startsShowsItsWindowAndQuitsWhenClosed)
+{
+    XServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not report a display";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QProcessEnvironment env = programEnvironment(server.display(), tmp);
 
     QProcess program;
     program.setProcessEnvironment(env);
@@ -64,13 +91,8 @@ TEST(SystemManagerOnX, startsShowsItsWindowAndQuitsWhenClosed)
     program.start(QStringLiteral(ZK_PROGRAM), {QStringLiteral("--log"), QStringLiteral("console")});
     ASSERT_TRUE(program.waitForStarted(10000));
 
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(ZK_SCREENSHOT_DIR)));
-    const QString png = QDir(QStringLiteral(ZK_SCREENSHOT_DIR)).filePath(QStringLiteral("system-manager.png"));
-    QProcess tool;
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(ZK_XWINDOWTOOL), {QStringLiteral("Zelkora System"), png});
-    ASSERT_TRUE(tool.waitForFinished(90000));
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+    const QString png = screenshotPath(QStringLiteral("system-manager.png"));
+    EXPECT_EQ(grabAndClose(env, QStringLiteral("Zelkora System"), png), QByteArray());
 
     const bool ended = program.waitForFinished(30000);
     const QByteArray output = program.readAll();
@@ -85,4 +107,47 @@ TEST(SystemManagerOnX, startsShowsItsWindowAndQuitsWhenClosed)
     EXPECT_GE(image.width(), 200);
     // The window background comes from the style sheet.
     EXPECT_EQ(image.pixelColor(5, image.height() - 5), QColor(0x01, 0x24, 0x30));
+}
+
+// A first start that holds the instance but does not answer: the second start says so in a
+// box and ends with -1 once the box is closed.
+TEST(SystemManagerOnX, silentFirstInstanceGivesNotRespondingAndMinusOne)
+{
+    XServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not report a display";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QProcessEnvironment env = programEnvironment(server.display(), tmp);
+
+    // The instance key lives in the temporary folder; hold it as a primary would, listening nowhere.
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    const QString key = Lzk::Application::instanceKey(Config::BrandName, Config::AppName);
+    QSharedMemory holder(key);
+    bool held = holder.create(1);
+    if (!held) {
+        // A segment left by a killed process of another run may share the system key.
+        QSharedMemory stale(key);
+        if (stale.attach())
+            stale.detach();
+        held = holder.create(1);
+    }
+    qputenv("TMPDIR", oldTmp);
+    ASSERT_TRUE(held) << holder.errorString().toStdString();
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(ZK_PROGRAM), {QStringLiteral("--log"), QStringLiteral("console")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    const QString title = QStringLiteral("%1 Not Responding").arg(QLatin1String(Config::FullAppName));
+    EXPECT_EQ(grabAndClose(env, title, screenshotPath(QStringLiteral("not-responding.png"))), QByteArray());
+    const bool ended = program.waitForFinished(30000);
+    const QByteArray output = program.readAll();
+    if (!ended)
+        program.kill();
+    ASSERT_TRUE(ended) << output.constData();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 255) << output.constData();
 }

@@ -35,19 +35,33 @@ QByteArray windowName(xcb_connection_t *c, xcb_window_t w)
                       xcb_get_property_value_length(reply.get()));
 }
 
-std::optional<xcb_window_t> findViewable(xcb_connection_t *c, xcb_window_t parent, const QByteArray &title)
+// Every top-level window of this private server is the program's.
+template<typename Visit>
+void forEachTopLevel(xcb_connection_t *c, xcb_window_t root, Visit visit)
 {
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr), &std::free);
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr), &std::free);
     if (!tree)
-        return std::nullopt;
+        return;
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr), &std::free);
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && windowName(c, children[i]) == title)
-            return children[i];
-    }
-    return std::nullopt;
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        visit(children[i]);
+}
+
+bool isViewable(xcb_connection_t *c, xcb_window_t w)
+{
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr), &std::free);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+std::optional<xcb_window_t> findViewable(xcb_connection_t *c, xcb_window_t root, const QByteArray &title)
+{
+    std::optional<xcb_window_t> found;
+    forEachTopLevel(c, root, [&](xcb_window_t w) {
+        if (!found && isViewable(c, w) && windowName(c, w) == title)
+            found = w;
+    });
+    return found;
 }
 
 QImage grab(xcb_connection_t *c, xcb_window_t w)
@@ -93,7 +107,20 @@ void nudge(xcb_connection_t *c, xcb_window_t w)
     event.width = 1;
     event.height = 1;
     xcb_send_event(c, 0, w, XCB_EVENT_MASK_EXPOSURE, reinterpret_cast<const char *>(&event));
+}
+
+void nudgeAll(xcb_connection_t *c, xcb_window_t root)
+{
+    forEachTopLevel(c, root, [c](xcb_window_t w) { nudge(c, w); });
     xcb_flush(c);
+}
+
+void printViewable(xcb_connection_t *c, xcb_window_t root)
+{
+    forEachTopLevel(c, root, [c](xcb_window_t w) {
+        if (isViewable(c, w))
+            std::fprintf(stderr, "viewable: \"%s\"\n", windowName(c, w).constData());
+    });
 }
 
 } // namespace
@@ -119,18 +146,19 @@ int main(int argc, char **argv)
         previous = image;
         window = findViewable(c, root, title);
         image = window ? grab(c, *window) : QImage();
-        if (window && !isPainted(image) && attempt % 10 == 9)
-            nudge(c, *window);
+        if (attempt % 10 == 9)
+            nudgeAll(c, root);
     }
     if (!window || !isPainted(image) || image != previous) {
         std::fprintf(stderr, "window not shown (found: %d, painted: %d, settled: %d)\n", int(bool(window)),
                      int(isPainted(image)), int(image == previous));
+        printViewable(c, root);
         return 3;
     }
     if (!image.save(QString::fromLocal8Bit(argv[2]), "PNG"))
         return 4;
 
-    // Asked again until the window goes, for the same reason as the nudge.
+    // Asked again until the window goes, for the same reason as the nudges.
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
