@@ -7,17 +7,6 @@
 
 namespace Lzk::FakeDevice {
 
-namespace {
-
-QHostAddress plainIpv4(const QHostAddress &address)
-{
-    bool ok = false;
-    const quint32 ipv4 = address.toIPv4Address(&ok);
-    return ok ? QHostAddress(ipv4) : address;
-}
-
-} // namespace
-
 UdpFront::UdpFront(DeviceEngine &engine, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
@@ -74,7 +63,7 @@ void UdpFront::readPending()
 {
     while (m_socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket->receiveDatagram();
-        const QHostAddress sender = plainIpv4(datagram.senderAddress());
+        const QHostAddress sender = datagram.senderAddress();
         const auto senderPort = quint16(datagram.senderPort());
         m_inbound->pass(datagram.data(), 0, [this, sender, senderPort](const QByteArray &data) {
             ++m_receivedCount;
