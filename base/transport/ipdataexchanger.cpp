@@ -39,8 +39,8 @@ QString firstBytesHex(const QByteArray &data)
 
 bool hasWantedFlags(const QNetworkInterface &itf)
 {
-    const auto wanted = QNetworkInterface::IsUp | QNetworkInterface::IsRunning
-                        | QNetworkInterface::CanBroadcast;
+    const auto wanted
+        = QNetworkInterface::IsUp | QNetworkInterface::IsRunning | QNetworkInterface::CanBroadcast;
     const auto considered = wanted | QNetworkInterface::IsLoopBack;
     return (itf.flags() & considered) == wanted;
 }
@@ -101,8 +101,8 @@ void IpDataExchanger::setWatchlist(const QList<QHostAddress> &addresses)
 
 bool IpDataExchanger::isItfIpAvailable(const QHostAddress &address)
 {
-    const auto wanted = QNetworkInterface::IsUp | QNetworkInterface::IsRunning
-                        | QNetworkInterface::CanBroadcast;
+    const auto wanted
+        = QNetworkInterface::IsUp | QNetworkInterface::IsRunning | QNetworkInterface::CanBroadcast;
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &itf : interfaces) {
         if ((itf.flags() & wanted) != wanted)
@@ -137,9 +137,9 @@ void IpDataExchanger::updateSockets()
             drop = true;
         } else if (error == QAbstractSocket::NetworkError) {
             const QHostAddress local = socket->localAddress();
-            const bool stillThere = machineAddresses.contains(local)
-                                    || local.isEqual(QHostAddress::AnyIPv4,
-                                                     QHostAddress::TolerantConversion);
+            const bool stillThere
+                = machineAddresses.contains(local)
+                  || local.isEqual(QHostAddress::AnyIPv4, QHostAddress::TolerantConversion);
             if (!stillThere) {
                 qCDebug(lcProtocol).noquote()
                     << "Removing socket due to network removal:" << local.toString() << ":"
@@ -163,18 +163,17 @@ void IpDataExchanger::updateSockets()
         for (const QNetworkAddressEntry &entry : entries) {
             if (entry.broadcast().isNull())
                 continue;
-            const bool known = std::any_of(m_sockets.cbegin(),
-                                           m_sockets.cend(),
-                                           [&entry](const SocketEntry &s) {
-                                               return s.entry == entry;
-                                           });
+            const bool known
+                = std::any_of(m_sockets.cbegin(), m_sockets.cend(), [&entry](const SocketEntry &s) {
+                      return s.entry == entry;
+                  });
             if (known || (!m_itfAddress.isNull() && entry.ip() != m_itfAddress))
                 continue;
             auto *socket = new QUdpSocket(this);
             if (socket->bind(entry.ip(), 0)) {
                 qCDebug(lcProtocol).noquote()
-                    << "Inserting socket for ip" << entry.ip().toString()
-                    << itf.humanReadableName() << ", broadcast:" << entry.broadcast().toString();
+                    << "Inserting socket for ip" << entry.ip().toString() << itf.humanReadableName()
+                    << ", broadcast:" << entry.broadcast().toString();
                 insertSocket(entry, socket);
             } else {
                 qCWarning(lcProtocol).noquote()
@@ -188,8 +187,7 @@ void IpDataExchanger::updateSockets()
     if (!extraSocket()) {
         auto *socket = new QUdpSocket(this);
         // The bind is not checked: a socket that failed is dropped and made anew next poll.
-        socket->bind(m_itfAddress.isNull() ? QHostAddress(QHostAddress::AnyIPv4) : m_itfAddress,
-                     0);
+        socket->bind(m_itfAddress.isNull() ? QHostAddress(QHostAddress::AnyIPv4) : m_itfAddress, 0);
         qCDebug(lcProtocol).noquote()
             << "Inserting extra socket bound to" << socket->localAddress().toString() << "("
             << m_itfAddress.toString() << ") :" << socket->localPort();
@@ -295,9 +293,8 @@ void IpDataExchanger::readUdpSocket(QUdpSocket *socket)
             continue;
         }
         if (!m_protocols.contains(sender) && m_protocols.size() >= maxPeers) {
-            qCWarning(lcProtocol).noquote()
-                << "Dropping datagram from" << sender.toString() << ": already" << maxPeers
-                << "peers known";
+            qCWarning(lcProtocol).noquote() << "Dropping datagram from" << sender.toString()
+                                            << ": already" << maxPeers << "peers known";
             continue;
         }
         notifyResponseOnSocket(socket, sender, essentials.seqNo);
@@ -319,9 +316,8 @@ bool IpDataExchanger::passV1TransferData(const QHostAddress &sender, const QByte
     return true;
 }
 
-IpDataExchanger::IncomingEssentials IpDataExchanger::parseEssentials(const QByteArray &data,
-                                                                     const QHostAddress &sender)
-    const
+IpDataExchanger::IncomingEssentials
+IpDataExchanger::parseEssentials(const QByteArray &data, const QHostAddress &sender) const
 {
     IncomingEssentials essentials;
     essentials.ip = sender;
@@ -346,8 +342,8 @@ IpDataExchanger::IncomingEssentials IpDataExchanger::parseEssentials(const QByte
         // The device announces the message version it speaks.
         essentials.version = response->data[0];
         if (essentials.version >= 2) {
-            qCWarning(lcProtocol).noquote() << "Unknown Protocol version" << essentials.version
-                                            << "from" << sender.toString();
+            qCWarning(lcProtocol).noquote()
+                << "Unknown Protocol version" << essentials.version << "from" << sender.toString();
         }
     }
     return essentials;
@@ -358,9 +354,8 @@ void IpDataExchanger::processIncomingData(const IncomingEssentials &essentials,
 {
     const ProtocolPtr protocol = getProtocol(essentials.ip, essentials.version);
     if (!protocol) {
-        qCDebug(lcProtocol).noquote()
-            << "No protocol for msg (" << data.size() << "bytes) from" << essentials.ip.toString()
-            << ":" << firstBytesHex(data);
+        qCDebug(lcProtocol).noquote() << "No protocol for msg (" << data.size() << "bytes) from"
+                                      << essentials.ip.toString() << ":" << firstBytesHex(data);
         return;
     }
     if (essentials.isPingReply) {
@@ -382,8 +377,7 @@ void IpDataExchanger::processIncomingData(const IncomingEssentials &essentials,
     }
     // The status word sits at the same place in both message versions.
     const BasicHeader header(data);
-    if (header.isFlagSet(Bit::ANS) && !header.isFlagSet(Bit::ERR)
-        && !v2->notifyActionNo(header)) {
+    if (header.isFlagSet(Bit::ANS) && !header.isFlagSet(Bit::ERR) && !v2->notifyActionNo(header)) {
         emit actionGlitch(header);
     }
     if (header.isFlagSet(Bit::RES))
@@ -392,8 +386,7 @@ void IpDataExchanger::processIncomingData(const IncomingEssentials &essentials,
         emit receivedNonResponse(header);
 }
 
-IpDataExchanger::ProtocolPtr IpDataExchanger::getProtocol(const QHostAddress &address,
-                                                          int version)
+IpDataExchanger::ProtocolPtr IpDataExchanger::getProtocol(const QHostAddress &address, int version)
 {
     const ProtocolPtr known = m_protocols.value(address);
     if (known && int(known->protocolVersion()) == version)
@@ -410,10 +403,8 @@ void IpDataExchanger::updateProtocol(const QHostAddress &address, int version)
         created = new DataExchangerProtocol(this, m_intervals.connectionTimeoutMs, this);
     } else if (version == int(Version::V2)) {
         qCDebug(lcProtocol).noquote() << "Creating v2 protocol for IP" << address.toString();
-        created = new V2DataExchangerProtocol(this,
-                                              m_intervals.connectionTimeoutMs,
-                                              m_intervals.v2ReplyTimeoutMs,
-                                              this);
+        created = new V2DataExchangerProtocol(
+            this, m_intervals.connectionTimeoutMs, m_intervals.v2ReplyTimeoutMs, this);
     } else {
         qCWarning(lcProtocol) << "Unsupported protocol version" << version;
         return;

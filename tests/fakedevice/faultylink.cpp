@@ -31,9 +31,8 @@ void FaultyLink::pass(const QByteArray &datagram, int extraDelayMs, const Delive
         if (delayMs <= 0)
             deliver(datagram);
         else
-            QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [deliver, datagram] {
-                deliver(datagram);
-            });
+            QTimer::singleShot(
+                delayMs, Qt::PreciseTimer, this, [deliver, datagram] { deliver(datagram); });
     }
 }
 

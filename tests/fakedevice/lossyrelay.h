@@ -38,9 +38,9 @@ private:
 
     QHostAddress m_device;
     quint16 m_devicePort = 0;
-    QUdpSocket *m_listen = nullptr;     // child
-    FaultyLink *m_toDevice = nullptr;   // child
-    FaultyLink *m_toProgram = nullptr;  // child
+    QUdpSocket *m_listen = nullptr;           // child
+    FaultyLink *m_toDevice = nullptr;         // child
+    FaultyLink *m_toProgram = nullptr;        // child
     QHash<Endpoint, QUdpSocket *> m_upstream; // children; one per program socket
 };
 

@@ -49,7 +49,7 @@ private:
     int delayFor(const QHostAddress &address) const;
 
     DeviceEngine &m_engine;
-    QUdpSocket *m_socket = nullptr; // child
+    QUdpSocket *m_socket = nullptr;   // child
     FaultyLink *m_inbound = nullptr;  // child
     FaultyLink *m_outbound = nullptr; // child
     QList<SlowSubnet> m_slowSubnets;

@@ -100,9 +100,9 @@ void printUsage(QTextStream &out)
 {
     out << "usage: zkfake [options]\n";
     for (const Option &option : options) {
-        const QString head = QString::fromLatin1(option.name)
-                             + (option.valueName ? QLatin1Char(' ') + QLatin1String(option.valueName)
-                                                 : QString());
+        const QString head
+            = QString::fromLatin1(option.name)
+              + (option.valueName ? QLatin1Char(' ') + QLatin1String(option.valueName) : QString());
         out << "  " << head.leftJustified(28) << option.help << "\n";
     }
 }

@@ -8,14 +8,14 @@
 #include <QThread>
 #include <QTimer>
 
-#include <tests/fakedevice/deviceengine.h>
-#include <tests/fakedevice/transfersupport.h>
-#include <tests/fakedevice/udpfront.h>
-
 #include <algorithm>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <tests/base/transport/udprig.h>
+#include <tests/fakedevice/deviceengine.h>
+#include <tests/fakedevice/transfersupport.h>
+#include <tests/fakedevice/udpfront.h>
 #include <vector>
 
 namespace {
@@ -24,13 +24,9 @@ using namespace Lzk;
 using FakeDevice::DeviceEngine;
 using FakeDevice::UdpFront;
 using Version = AbstractHeader::ProtocolVersion;
+using ZkTest::ip;
 
 constexpr quint32 deviceId = 0xB0B0;
-
-QHostAddress ip(const char *text)
-{
-    return QHostAddress(QString::fromLatin1(text));
-}
 
 // Runs the event loop until `done` holds; the handlers that change what `done` reads call
 // poke(). Nothing polls, so waiting costs no CPU time of its own.
@@ -111,13 +107,11 @@ void BM_IpDataExchanger_commandRoundTrip(benchmark::State &state)
         return;
     }
     qint64 answered = 0;
-    QObject::connect(rig.exchanger.get(),
-                     &DeviceCommunicator::receivedResponse,
-                     rig.exchanger.get(),
-                     [&] {
-                         ++answered;
-                         rig.spinner.poke();
-                     });
+    QObject::connect(
+        rig.exchanger.get(), &DeviceCommunicator::receivedResponse, rig.exchanger.get(), [&] {
+            ++answered;
+            rig.spinner.poke();
+        });
     std::vector<double> roundTripsUs;
     quint16 seqNo = 0;
     QElapsedTimer clock;
@@ -138,8 +132,8 @@ void BM_IpDataExchanger_commandRoundTrip(benchmark::State &state)
     }
     std::sort(roundTripsUs.begin(), roundTripsUs.end());
     state.counters["median_us"] = roundTripsUs[roundTripsUs.size() / 2];
-    state.counters["p99_us"] = roundTripsUs[std::min(roundTripsUs.size() - 1,
-                                                     roundTripsUs.size() * 99 / 100)];
+    state.counters["p99_us"]
+        = roundTripsUs[std::min(roundTripsUs.size() - 1, roundTripsUs.size() * 99 / 100)];
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -161,20 +155,16 @@ void BM_IpDataExchanger_v2Transfer(benchmark::State &state)
         rig.engine.cannedResponder().setReply(Version::V2, 6, {{}, data, std::nullopt});
     qint64 ended = 0;
     bool timedOut = false;
-    QObject::connect(rig.exchanger.get(),
-                     &DeviceCommunicator::receivedResponse,
-                     rig.exchanger.get(),
-                     [&] {
-                         ++ended;
-                         rig.spinner.poke();
-                     });
-    QObject::connect(rig.exchanger.get(),
-                     &DeviceCommunicator::cmdTimedOut,
-                     rig.exchanger.get(),
-                     [&] {
-                         timedOut = true;
-                         rig.spinner.poke();
-                     });
+    QObject::connect(
+        rig.exchanger.get(), &DeviceCommunicator::receivedResponse, rig.exchanger.get(), [&] {
+            ++ended;
+            rig.spinner.poke();
+        });
+    QObject::connect(
+        rig.exchanger.get(), &DeviceCommunicator::cmdTimedOut, rig.exchanger.get(), [&] {
+            timedOut = true;
+            rig.spinner.poke();
+        });
     quint16 seqNo = 0;
     for (auto _ : state) {
         const qint64 target = ended + 1;
@@ -224,13 +214,10 @@ void BM_IpDataExchanger_monitoringOf100Devices(benchmark::State &state)
     IpDataExchanger exchanger(ip("127.0.1.200"), Version::V2, intervals);
     Spinner spinner;
     qint64 received = 0;
-    QObject::connect(&exchanger,
-                     &DeviceCommunicator::receivedNonResponse,
-                     &exchanger,
-                     [&] {
-                         ++received;
-                         spinner.poke();
-                     });
+    QObject::connect(&exchanger, &DeviceCommunicator::receivedNonResponse, &exchanger, [&] {
+        ++received;
+        spinner.poke();
+    });
     exchanger.setWatchlist(watchlist);
     exchanger.init();
     // Every device has heard a ping and so knows where to send.

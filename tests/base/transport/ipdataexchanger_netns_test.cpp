@@ -13,7 +13,6 @@
 
 #include <tests/base/transport/fakeprocess.h>
 #include <tests/base/transport/udprig.h>
-
 #include <unistd.h>
 
 namespace {
@@ -42,8 +41,8 @@ protected:
     // zkfake in the device namespace, on the standard port of every address there.
     bool startDevice(const QStringList &extra = {})
     {
-        const QStringList args = QStringList{"--udp", "0.0.0.0:5001", "--uid", "0xA1B2C3D4"}
-                                 + extra;
+        const QStringList args
+            = QStringList{"--udp", "0.0.0.0:5001", "--uid", "0xA1B2C3D4"} + extra;
         const bool ok = m_fake.start(args, {"ip", "netns", "exec", m_deviceNs});
         if (!ok)
             ADD_FAILURE() << m_fake.error().toStdString();
@@ -60,7 +59,8 @@ protected:
 
     static void run(const QStringList &command)
     {
-        ASSERT_EQ(QProcess::execute(command.first(), command.mid(1)), 0) << command.join(' ').toStdString();
+        ASSERT_EQ(QProcess::execute(command.first(), command.mid(1)), 0)
+            << command.join(' ').toStdString();
     }
 
     QString m_deviceNs;
@@ -76,6 +76,18 @@ QList<QHostAddress> entryAddresses(const IpDataExchanger &exchanger)
         return a.toIPv4Address() < b.toIPv4Address();
     });
     return addresses;
+}
+
+// An identify command to the device; true when its reply came.
+bool identifyAnswered(IpDataExchanger &exchanger, const QHostAddress &device, quint16 seqNo)
+{
+    auto header = std::make_shared<BasicHeader>();
+    header->setMsgType(BasicHeader::MsgType(17));
+    header->setSeqNo(seqNo);
+    QSignalSpy responses(&exchanger, &DeviceCommunicator::receivedResponse);
+    exchanger.queueCmd(DeviceCommand(ConnectionInfo(device), header));
+    return responses.wait(3000)
+           && responses.at(0).at(1).value<AbstractHeaderPtr>()->uniqueId() == deviceId;
 }
 
 TEST_F(IpDataExchangerNetns, broadcastPingFindsTheDeviceOnTheFarSide)
@@ -96,13 +108,7 @@ TEST_F(IpDataExchangerNetns, broadcastPingFindsTheDeviceOnTheFarSide)
     EXPECT_EQ(started.at(0).at(1).toUInt(), deviceId);
     EXPECT_EQ(exchanger.localIpForIpAddr(ip("10.77.0.2")), ip("10.77.0.1"));
 
-    auto header = std::make_shared<BasicHeader>();
-    header->setMsgType(BasicHeader::MsgType(17));
-    header->setSeqNo(5);
-    QSignalSpy responses(&exchanger, &DeviceCommunicator::receivedResponse);
-    exchanger.queueCmd(DeviceCommand(ConnectionInfo(ip("10.77.0.2")), header));
-    ASSERT_TRUE(responses.wait(3000));
-    EXPECT_EQ(responses.at(0).at(1).value<AbstractHeaderPtr>()->uniqueId(), deviceId);
+    EXPECT_TRUE(identifyAnswered(exchanger, ip("10.77.0.2"), 5));
 }
 
 TEST_F(IpDataExchangerNetns, fixedInterfaceKeepsEveryOtherAddressOut)
@@ -130,7 +136,8 @@ TEST_F(IpDataExchangerNetns, bestSocketFollowsTheFirstCopyOfAReply)
     EXPECT_EQ(entryAddresses(exchanger), (QList<QHostAddress>{ip("10.77.1.1"), ip("10.77.2.1")}));
     ASSERT_TRUE(started.wait(5000));
     // Both interfaces hear the device at one address.
-    ASSERT_TRUE(ZkTest::waitUntil([&] { return exchanger.localIpForIpAddr(device) == ip("10.77.1.1"); }, 3000));
+    ASSERT_TRUE(ZkTest::waitUntil(
+        [&] { return exchanger.localIpForIpAddr(device) == ip("10.77.1.1"); }, 3000));
     QTest::qWait(600);
     EXPECT_EQ(exchanger.localIpForIpAddr(device), ip("10.77.1.1"));
 
@@ -140,12 +147,7 @@ TEST_F(IpDataExchangerNetns, bestSocketFollowsTheFirstCopyOfAReply)
     EXPECT_EQ(started.size(), 1);
 
     // Commands leave through the new best socket and are answered.
-    auto header = std::make_shared<BasicHeader>();
-    header->setMsgType(BasicHeader::MsgType(17));
-    header->setSeqNo(9);
-    QSignalSpy responses(&exchanger, &DeviceCommunicator::receivedResponse);
-    exchanger.queueCmd(DeviceCommand(ConnectionInfo(device), header));
-    ASSERT_TRUE(responses.wait(3000));
+    EXPECT_TRUE(identifyAnswered(exchanger, device, 9));
 }
 
 TEST_F(IpDataExchangerNetns, lockIpPinsTheSocket)
@@ -190,12 +192,7 @@ TEST_F(IpDataExchangerNetns, removedAddressLosesItsSocket)
     // The next reply through the remaining interface serves the device again.
     ASSERT_TRUE(ZkTest::waitUntil(
         [&] { return exchanger.localIpForIpAddr(device) == ip("10.77.1.1"); }, 3000));
-    auto header = std::make_shared<BasicHeader>();
-    header->setMsgType(BasicHeader::MsgType(17));
-    header->setSeqNo(3);
-    QSignalSpy responses(&exchanger, &DeviceCommunicator::receivedResponse);
-    exchanger.queueCmd(DeviceCommand(ConnectionInfo(device), header));
-    ASSERT_TRUE(responses.wait(3000));
+    EXPECT_TRUE(identifyAnswered(exchanger, device, 3));
 }
 
 } // namespace

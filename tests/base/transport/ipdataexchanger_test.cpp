@@ -67,9 +67,19 @@ void sendFrom(const QHostAddress &from, const IpDataExchanger &exchanger, const 
 {
     QUdpSocket socket;
     ASSERT_TRUE(socket.bind(from, 0));
-    ASSERT_EQ(socket.writeDatagram(data, exchanger.extraSocket()->localAddress(),
+    ASSERT_EQ(socket.writeDatagram(data,
+                                   exchanger.extraSocket()->localAddress(),
                                    exchanger.extraSocket()->localPort()),
               data.size());
+}
+
+// An exchanger that only listens: its extra socket is up, and no ping leaves.
+std::unique_ptr<IpDataExchanger> listeningExchanger(const char *address)
+{
+    auto exchanger = std::make_unique<IpDataExchanger>(ip(address), Version::V2, quickIntervals(9));
+    exchanger->init();
+    exchanger->stopSendingPing();
+    return exchanger;
 }
 
 // Each queued command's ends: replies and time-outs, by sequence number.
@@ -92,16 +102,14 @@ struct Endings
     }
     int count(quint16 seqNo) const
     {
-        return int(std::count_if(log.cbegin(), log.cend(), [seqNo](const auto &e) {
-            return e.first == seqNo;
-        }));
+        return int(std::count_if(
+            log.cbegin(), log.cend(), [seqNo](const auto &e) { return e.first == seqNo; }));
     }
     // True when the command's first ending was its reply.
     bool answeredFirst(quint16 seqNo) const
     {
-        const auto first = std::find_if(log.cbegin(), log.cend(), [seqNo](const auto &e) {
-            return e.first == seqNo;
-        });
+        const auto first = std::find_if(
+            log.cbegin(), log.cend(), [seqNo](const auto &e) { return e.first == seqNo; });
         return first != log.cend() && first->second;
     }
 
@@ -143,8 +151,8 @@ TEST(IpDataExchanger, findsZkfakeThroughWatchlistAndFollowsItsOnlineState)
     EXPECT_EQ(online.at(0).at(1).toUInt(), 0xA1B2C3D4u);
     EXPECT_FALSE(online.at(0).at(3).toBool());
 
-    ASSERT_TRUE(fake.start({"--udp", QStringLiteral("127.27.1.7:%1").arg(port), "--uid",
-                            "0xA1B2C3D4"}))
+    ASSERT_TRUE(
+        fake.start({"--udp", QStringLiteral("127.27.1.7:%1").arg(port), "--uid", "0xA1B2C3D4"}))
         << fake.error().toStdString();
     ASSERT_TRUE(ZkTest::waitUntil([&] { return online.size() == 2; }, 5000));
     EXPECT_TRUE(online.at(1).at(3).toBool());
@@ -163,17 +171,15 @@ TEST(IpDataExchanger, factoryCommandsOfBothVersionsReachTheDeviceAndAreAnswered)
                           Case{Version::V1, "127.27.3.1", "127.27.3.7"}}) {
         SCOPED_TRACE(int(c.version));
         UdpRig rig(c.program, c.device, c.version, c.version);
-        const QByteArray presetReply = c.version == Version::V2 ? QByteArray("\x03\0\0\0", 4)
-                                                                 : QByteArray("\x05\0", 2);
+        const QByteArray presetReply
+            = c.version == Version::V2 ? QByteArray("\x03\0\0\0", 4) : QByteArray("\x05\0", 2);
         // The active-preset query: message type 4, or version-1 parameter 47.
         rig.engine->cannedResponder().setReply(c.version,
                                                c.version == Version::V2 ? 4 : 47,
                                                Reply{presetReply, std::nullopt, std::nullopt});
         ASSERT_TRUE(rig.start());
-        const auto factory = AbstractDeviceCommandFactory::createDeviceCommandFactory(c.version,
-                                                                                      rig.device,
-                                                                                      1,
-                                                                                      0x1200);
+        const auto factory = AbstractDeviceCommandFactory::createDeviceCommandFactory(
+            c.version, rig.device, 1, 0x1200);
         const DeviceCommand active = factory->activePresetIdCmd();
         const QList<DeviceCommand> deviceData = factory->retrieveDeviceDataCmds();
         ASSERT_EQ(deviceData.size(), 1);
@@ -197,8 +203,8 @@ TEST(IpDataExchanger, factoryCommandsOfBothVersionsReachTheDeviceAndAreAnswered)
         EXPECT_EQ(first->msgData(), presetReply);
         // Version 2 answers with the record, version 1 sends it by block transfer.
         const auto second = responses.at(1).at(1).value<AbstractHeaderPtr>();
-        const QByteArray record = c.version == Version::V2 ? second->msgData()
-                                                           : responses.at(1).at(2).toByteArray();
+        const QByteArray record
+            = c.version == Version::V2 ? second->msgData() : responses.at(1).at(2).toByteArray();
         EXPECT_EQ(record, CannedResponder::deviceDataRecord());
     }
 }
@@ -215,8 +221,8 @@ TEST(IpDataExchanger, transfersAMegabyteEachWay)
     QSignalSpy timeouts(rig.exchanger.get(), &DeviceCommunicator::cmdTimedOut);
     rig.exchanger->queueCmd(FakeDevice::transferCommand(rig.device, Version::V2, true, sent, 1));
     rig.exchanger->queueCmd(FakeDevice::transferCommand(rig.device, Version::V2, false, {}, 2));
-    ASSERT_TRUE(ZkTest::waitUntil([&] { return responses.size() == 2 || !timeouts.isEmpty(); },
-                                120000));
+    ASSERT_TRUE(
+        ZkTest::waitUntil([&] { return responses.size() == 2 || !timeouts.isEmpty(); }, 120000));
     ASSERT_TRUE(timeouts.isEmpty());
     EXPECT_EQ(hash(rig.engine->lastReceivedData()), hash(sent));
     EXPECT_EQ(hash(responses.at(1).at(2).toByteArray()), hash(asked));
@@ -241,7 +247,8 @@ TEST(IpDataExchanger, commandsNobodyCanTakeTimeOutAtOnce)
          "Command goes to unknown host. 127.27.5.99 Ignoring."},
         {"version-1 command at a version-2 peer",
          DeviceCommand(rig.device, v1Header),
-         "pv mismatch for IP 127.27.5.7 ... protocol has pv# 1 , cmd has pv# 0 ... Faking timeout."},
+         "pv mismatch for IP 127.27.5.7 ... protocol has pv# 1 , cmd has pv# 0 ... Faking "
+         "timeout."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,9 +279,9 @@ TEST(IpDataExchanger, aDatagramOfAnotherVersionReplacesThePeersProtocol)
     rig.front->close();
     QSignalSpy timeouts(rig.exchanger.get(), &DeviceCommunicator::cmdTimedOut);
     QSignalSpy announced(rig.exchanger.get(), &IpDataExchanger::newProtocolStarted);
-    DeviceCommand pending(rig.device,
-                          std::make_shared<V1CommandHeader>(tDevParHeader::createErasePresetHeader(3),
-                                                            254));
+    DeviceCommand pending(
+        rig.device,
+        std::make_shared<V1CommandHeader>(tDevParHeader::createErasePresetHeader(3), 254));
     pending.timeout_ms = 5000;
     rig.exchanger->queueCmd(pending);
     sendFrom(rig.deviceAddress, *rig.exchanger, v2Message(0, 0xBEEF, 7, true));
@@ -295,12 +302,9 @@ TEST(IpDataExchanger, aDatagramOfAnotherVersionReplacesThePeersProtocol)
 
 TEST(IpDataExchanger, classifiesWhatItReceives)
 {
-    const QHostAddress program = ip("127.27.7.1");
-    IpDataExchanger exchanger(program, Version::V2, quickIntervals(9));
-    exchanger.init();
-    exchanger.stopSendingPing();
+    const auto listening = listeningExchanger("127.27.7.1");
+    IpDataExchanger &exchanger = *listening;
     QSignalSpy nonResponses(&exchanger, &DeviceCommunicator::receivedNonResponse);
-    QSignalSpy announced(&exchanger, &IpDataExchanger::newProtocolStarted);
 
     QByteArray elevenBytes = v2Message(0, 1, 0, true).left(11);
     struct Case
@@ -341,10 +345,8 @@ TEST(IpDataExchanger, classifiesWhatItReceives)
 
 TEST(IpDataExchanger, turnsAwayPeersBeyondTheTable)
 {
-    const QHostAddress program = ip("127.28.0.1");
-    IpDataExchanger exchanger(program, Version::V2, quickIntervals(9));
-    exchanger.init();
-    exchanger.stopSendingPing();
+    const auto listening = listeningExchanger("127.28.0.1");
+    IpDataExchanger &exchanger = *listening;
     QSignalSpy announced(&exchanger, &IpDataExchanger::newProtocolStarted);
     const quint32 base = ip("127.28.1.0").toIPv4Address();
     // Batches small enough for the socket's receive buffer.
@@ -445,10 +447,11 @@ TEST(IpDataExchanger, pendingCommandsTimeOutWhenTheExchangerGoes)
     rig.front->close();
     QList<quint16> timedOut;
     QObject context;
-    QObject::connect(rig.exchanger.get(),
-                     &DeviceCommunicator::cmdTimedOut,
-                     &context,
-                     [&timedOut](const DeviceCommand &cmd) { timedOut.append(cmd.header->seqNo()); });
+    QObject::connect(
+        rig.exchanger.get(),
+        &DeviceCommunicator::cmdTimedOut,
+        &context,
+        [&timedOut](const DeviceCommand &cmd) { timedOut.append(cmd.header->seqNo()); });
     for (quint16 seqNo : {1, 2, 3}) {
         auto header = std::make_shared<BasicHeader>();
         header->setMsgType(BasicHeader::MsgType(17));
@@ -515,9 +518,8 @@ TEST(IpDataExchanger, everyCommandEndsOnceThroughALossyRelay)
 
     ASSERT_TRUE(ZkTest::waitUntil(
         [&] {
-            return std::all_of(seqNos.cbegin(), seqNos.cend(), [&](quint16 s) {
-                return endings.count(s) > 0;
-            });
+            return std::all_of(
+                seqNos.cbegin(), seqNos.cend(), [&](quint16 s) { return endings.count(s) > 0; });
         },
         60000));
     int answered = 0;

@@ -4,11 +4,10 @@
 
 #include <QHostAddress>
 
-#include <tests/fakedevice/deviceengine.h>
-#include <tests/fakedevice/udpfront.h>
-
 #include <functional>
 #include <memory>
+#include <tests/fakedevice/deviceengine.h>
+#include <tests/fakedevice/udpfront.h>
 
 namespace ZkTest {
 
