@@ -212,7 +212,10 @@ TEST(IpDataExchanger, factoryCommandsOfBothVersionsReachTheDeviceAndAreAnswered)
 TEST(IpDataExchanger, transfersAMegabyteEachWay)
 {
     UdpRig rig("127.27.4.1", "127.27.4.7");
-    ASSERT_TRUE(rig.start());
+    // The standard reply time-out: a loaded test machine may stall for longer than a short one.
+    auto intervals = quickIntervals(0);
+    intervals.v2ReplyTimeoutMs = 500;
+    ASSERT_TRUE(rig.start(intervals));
     const QByteArray sent = randomData(1 << 20, 4);
     const QByteArray asked = randomData(1 << 20, 5);
     rig.engine->cannedResponder().setReply(Version::V2, 6, Reply{{}, asked, std::nullopt});
