@@ -23,8 +23,10 @@ void warnOnSize(const QByteArray &data)
 
 } // namespace
 
-DataExchangerProtocol::DataExchangerProtocol(AbstractDataExchanger *exchanger, QObject *parent)
-    : AbstractDEProtocol(exchanger, defaultConnectionTimeoutMs, parent)
+DataExchangerProtocol::DataExchangerProtocol(AbstractDataExchanger *exchanger,
+                                             int connectionTimeoutMs,
+                                             QObject *parent)
+    : AbstractDEProtocol(exchanger, connectionTimeoutMs, parent)
 {}
 
 DataExchangerProtocol::~DataExchangerProtocol() = default;

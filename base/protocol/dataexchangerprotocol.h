@@ -15,7 +15,9 @@ class DataExchangerProtocol final : public AbstractDEProtocol
 {
     Q_OBJECT
 public:
-    explicit DataExchangerProtocol(AbstractDataExchanger *exchanger, QObject *parent = nullptr);
+    explicit DataExchangerProtocol(AbstractDataExchanger *exchanger,
+                                   int connectionTimeoutMs = defaultConnectionTimeoutMs,
+                                   QObject *parent = nullptr);
     ~DataExchangerProtocol() override;
 
     AbstractHeader::ProtocolVersion protocolVersion() const override;

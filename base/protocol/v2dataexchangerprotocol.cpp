@@ -182,8 +182,13 @@ public:
     void finish() override { p->finishTransfer(true); }
 };
 
-V2DataExchangerProtocol::V2DataExchangerProtocol(AbstractDataExchanger *exchanger, QObject *parent)
-    : AbstractDEProtocol(exchanger, defaultConnectionTimeoutMs, parent)
+V2DataExchangerProtocol::V2DataExchangerProtocol(AbstractDataExchanger *exchanger,
+                                                 int connectionTimeoutMs,
+                                                 int replyTimeoutMs,
+                                                 QObject *parent)
+    : AbstractDEProtocol(exchanger, connectionTimeoutMs, parent)
+    , m_replyTimeoutMs(replyTimeoutMs)
+    , m_timeoutMs(replyTimeoutMs)
     , m_transferState(std::make_unique<NoTransferState>(this))
 {}
 
@@ -311,7 +316,7 @@ AbstractHeaderPtr V2DataExchangerProtocol::processIncomingDataInternal(const QBy
         return header;
     }
 
-    m_timeoutMs = defaultReplyTimeoutMs;
+    m_timeoutMs = m_replyTimeoutMs;
     if (header->isFlagSet(Bit::BLS)) {
         if (!m_transferState->isIdle()) {
             qCWarning(lcProtocol).noquote()

@@ -33,7 +33,10 @@ public:
     static constexpr int maxBlocks = 0xFFFF;
     static constexpr qsizetype maxSendSize = qsizetype(maxBlocks) * blockSize;
 
-    explicit V2DataExchangerProtocol(AbstractDataExchanger *exchanger, QObject *parent = nullptr);
+    explicit V2DataExchangerProtocol(AbstractDataExchanger *exchanger,
+                                     int connectionTimeoutMs = defaultConnectionTimeoutMs,
+                                     int replyTimeoutMs = defaultReplyTimeoutMs,
+                                     QObject *parent = nullptr);
     ~V2DataExchangerProtocol() override;
 
     AbstractHeader::ProtocolVersion protocolVersion() const override;
@@ -82,7 +85,8 @@ private:
     QByteArray m_blockData;
     int m_blockIndex = 0;
     int m_nBlocks = -1;
-    int m_timeoutMs = defaultReplyTimeoutMs;
+    int m_replyTimeoutMs = defaultReplyTimeoutMs;
+    int m_timeoutMs = defaultReplyTimeoutMs; // the reply time-out, or the wait a device asked for
     int m_actionNo = -1;
     std::unique_ptr<BlockTransferState> m_transferState;
     // The state replaced last; kept until the next change, since a state may replace itself.
