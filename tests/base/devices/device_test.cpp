@@ -2,6 +2,9 @@
 #include <base/devices/devicespecfunctions.h>
 #include <base/devices/simplecommandrequest.h>
 #include <base/devices/submitdevicedatarequest.h>
+#include <base/presettree/treeitem.h>
+#include <base/presettree/treeitemdescription.h>
+#include <base/presettree/treeitemerror.h>
 
 #include "testdevices.h"
 
@@ -94,6 +97,41 @@ TEST(Device, recallWaitsLongerAndErasingControllersAnnouncesTheList)
     ASSERT_EQ(device.executed().size(), 2);
     EXPECT_EQ(device.executed().at(0).timeout_ms, Device::recallTimeoutMs);
     EXPECT_EQ(device.executed().at(1).timeout_ms, Device::eraseFlashTimeoutMs);
+}
+
+// component-spec-mini > vendor-id, device-type-id, model-id (1..4)
+TEST(DeviceSpecMini, readAndWrittenOnThePresetItem)
+{
+    TreeItemDescription spec(QStringLiteral("Spec"), QStringLiteral("component-spec-mini"),
+                             QMetaType::Void);
+    TreeItemDescription vendor(QStringLiteral("Vendor"), QStringLiteral("vendor-id"),
+                               QMetaType::Int);
+    TreeItemDescription type(QStringLiteral("Type"), QStringLiteral("device-type-id"),
+                             QMetaType::Int);
+    TreeItemDescription model(QStringLiteral("Model"), QStringLiteral("model-id"),
+                              QMetaType::Int);
+    spec.addChildItem(&vendor, 1, 1);
+    spec.addChildItem(&type, 1, 1);
+    spec.addChildItem(&model, 1, 4);
+    auto item = std::make_unique<TreeItem>(&spec, true, nullptr);
+
+    EXPECT_TRUE(deviceSpecMiniFromItem(nullptr).isUndefined());
+    const DeviceSpecMini written(VendorId(7), DeviceTypeId(176), {0x11, 0xFFFF, 3});
+    setDeviceSpecMiniOnItem(written, *item);
+    EXPECT_EQ(deviceSpecMiniFromItem(item.get()), written);
+
+    // Values are cut to their wire widths when read.
+    item->setChildData(u"vendor-id", 300);
+    item->child(u"model-id", 0)->setData(0x12345);
+    const DeviceSpecMini read = deviceSpecMiniFromItem(item.get());
+    EXPECT_EQ(int(read.vendorId), 44);
+    EXPECT_EQ(read.modelIds.first(), 0x2345);
+
+    // Too many model ids: vendor and type are already written when the resize refuses.
+    const DeviceSpecMini tooMany(VendorId(9), DeviceTypeId(177), {1, 2, 3, 4, 5});
+    EXPECT_THROW(setDeviceSpecMiniOnItem(tooMany, *item), IllegalChildArraySizeError);
+    EXPECT_EQ(deviceSpecMiniFromItem(item.get()).deviceTypeId, DeviceTypeId(177));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
