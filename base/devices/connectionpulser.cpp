@@ -14,12 +14,10 @@ namespace {
 
 SimpleCommandRequest *makePulse(Device *device, quint16 timeoutMs, quint8 period, bool takeOver)
 {
-    return new SimpleCommandRequest(device,
-                                    [timeoutMs, period, takeOver](
-                                        const AbstractDeviceCommandFactory *factory) {
-                                        return QList<DeviceCommand>{
-                                            factory->liveModePulseCmd(timeoutMs, period, takeOver)};
-                                    });
+    return new SimpleCommandRequest(
+        device, [timeoutMs, period, takeOver](const AbstractDeviceCommandFactory *factory) {
+            return QList<DeviceCommand>{factory->liveModePulseCmd(timeoutMs, period, takeOver)};
+        });
 }
 
 } // namespace
@@ -34,8 +32,8 @@ ConnectionPulser::ConnectionPulser(Device *device)
 }
 
 AbstractRequest *ConnectionPulser::startPulsing(std::chrono::milliseconds pulsePeriod,
-                                               std::chrono::milliseconds connectionModeTimeout,
-                                               bool forceTakeOver)
+                                                std::chrono::milliseconds connectionModeTimeout,
+                                                bool forceTakeOver)
 {
     qCDebug(lcDevice).noquote() << "Start pulsing" << m_device->technicalName()
                                 << "with pulsePeriod" << pulsePeriod.count() / 1000.0
@@ -99,9 +97,9 @@ void ConnectionPulser::onPulseFailed(int reason)
         return;
     case AbstractRequest::Rejected: {
         m_mayTakeOver = error.code == DeviceError::ErrCode::BUSY && error.checkExtraFlag(0);
-        qCDebug(lcDevice).noquote() << "ConnectionPulse rejected:" << error.toString()
-                                    << "mayTakeOver=" << (m_mayTakeOver ? "true" : "false")
-                                    << ". Turning pulse off.";
+        qCDebug(lcDevice).noquote()
+            << "ConnectionPulse rejected:" << error.toString()
+            << "mayTakeOver=" << (m_mayTakeOver ? "true" : "false") << ". Turning pulse off.";
         stopPulsingInternal(PulseRejected);
         return;
     }

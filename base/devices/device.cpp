@@ -87,9 +87,8 @@ SubmitDeviceDataRequest *Device::submitName(const QString &name)
 
 SimpleCommandRequest *Device::eraseFlashMemory(EraseFlashFlags flags)
 {
-    auto *request = new SimpleCommandRequest(this, [flags](const AbstractDeviceCommandFactory *f) {
-        return f->eraseFlashCmds(flags);
-    });
+    auto *request = new SimpleCommandRequest(
+        this, [flags](const AbstractDeviceCommandFactory *f) { return f->eraseFlashCmds(flags); });
     request->setCmdTimeout(eraseFlashTimeoutMs);
     // TODO: the preset list syncer's reactions to erasing the live preset or the whole flash
     // join here together with the syncer.

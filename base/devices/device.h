@@ -2,9 +2,9 @@
 
 #include <base/device/devicedata.h>
 #include <base/device/devicedataextension.h>
+#include <base/presetlists/presetinfolist.h>
 #include <base/protocol/commands/commandflags.h>
 #include <base/protocol/connectioninfo.h>
-#include <base/presetlists/presetinfolist.h>
 
 #include <QBitArray>
 #include <QList>
@@ -86,9 +86,8 @@ signals:
     void deviceDataChanged(Lzk::Device *device);
     void receivedDeviceData(Lzk::Device *device);
     void actionGlitch();
-    void receivedMonitoringData(Lzk::Device *device,
-                                const Lzk::MonitoringData &data,
-                                int componentId);
+    void
+    receivedMonitoringData(Lzk::Device *device, const Lzk::MonitoringData &data, int componentId);
     void recallNotificationReceived(const Lzk::PresetInfoList::Index &index,
                                     const Lzk::PresetInfoList::Index &baseIndex,
                                     bool dirty);

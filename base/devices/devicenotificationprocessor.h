@@ -16,8 +16,7 @@ public:
     // True when applied, also in part; false when ignored.
     virtual bool applyDeviceDataNotification(const QByteArray &message,
                                              DeviceData &data,
-                                             DeviceDataExtension &extension) const
-        = 0;
+                                             DeviceDataExtension &extension) const = 0;
 };
 
 } // namespace Lzk

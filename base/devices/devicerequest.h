@@ -24,8 +24,8 @@ public:
     QHostAddress localAddress() const { return m_localAddress; }
 
 protected:
-    virtual QList<DeviceCommand> buildCommands(const AbstractDeviceCommandFactory *factory) const
-        = 0;
+    virtual QList<DeviceCommand>
+    buildCommands(const AbstractDeviceCommandFactory *factory) const = 0;
 
     Device *device() const { return m_device.data(); }
     int nCmdsSent() const { return m_nCmdsSent; }

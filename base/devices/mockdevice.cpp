@@ -32,12 +32,8 @@ SubmitDeviceDataRequest *MockDevice::submitDeviceDataInternal(const DeviceData &
                                                               bool extensionOnly,
                                                               quint8 componentId)
 {
-    auto *request = extensionOnly
-                        ? new SubmitDeviceDataRequest(this, extension, componentId)
-                        : new SubmitDeviceDataRequest(this,
-                                                      data.data().value(0),
-                                                      extension,
-                                                      componentId);
+    auto *request
+        = SubmitDeviceDataRequest::create(this, data, extension, extensionOnly, componentId);
     request->send();
     return request;
 }

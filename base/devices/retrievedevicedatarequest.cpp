@@ -42,8 +42,8 @@ QHostAddress RetrieveDeviceDataRequest::hostAddress() const
 
 void RetrieveDeviceDataRequest::send()
 {
-    const QList<DeviceCommand> cmds = m_factory ? m_factory->retrieveDeviceDataCmds()
-                                                : QList<DeviceCommand>();
+    const QList<DeviceCommand> cmds
+        = m_factory ? m_factory->retrieveDeviceDataCmds() : QList<DeviceCommand>();
     for (const DeviceCommand &cmd : cmds)
         sendCommand(cmd);
     m_nExpected = int(cmds.size());
@@ -66,8 +66,8 @@ void RetrieveDeviceDataRequest::processResponse(const AbstractHeaderPtr &header,
     const qsizetype recordAt = v2 ? v2HeadSize : 0;
     if (v2 && !validateFlags(quint8(data.at(0)), {}))
         return;
-    const auto record = tDeviceData::fromBytes(
-        QByteArrayView(data).sliced(recordAt, tDeviceData::byteSize));
+    const auto record
+        = tDeviceData::fromBytes(QByteArrayView(data).sliced(recordAt, tDeviceData::byteSize));
     if (!record) {
         qCWarning(lcDevice) << "Received invalid data.";
         fail(ErrorProcessing);
@@ -77,9 +77,9 @@ void RetrieveDeviceDataRequest::processResponse(const AbstractHeaderPtr &header,
     if (m_uniqueId == 0) {
         m_uniqueId = header->uniqueId();
     } else if (header->uniqueId() != m_uniqueId) {
-        qCWarning(lcDevice).noquote() << "The request sent to" << uniqueIdText(m_uniqueId)
-                                      << "was answered by" << uniqueIdText(header->uniqueId())
-                                      << ". Is there an IP conflict?";
+        qCWarning(lcDevice).noquote()
+            << "The request sent to" << uniqueIdText(m_uniqueId) << "was answered by"
+            << uniqueIdText(header->uniqueId()) << ". Is there an IP conflict?";
         fail(ErrorProcessing);
         return;
     }

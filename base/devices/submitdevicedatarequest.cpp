@@ -30,11 +30,23 @@ SubmitDeviceDataRequest::SubmitDeviceDataRequest(Device *device,
     , m_componentId(componentId)
 {}
 
-QList<DeviceCommand> SubmitDeviceDataRequest::buildCommands(
-    const AbstractDeviceCommandFactory *factory, int member) const
+SubmitDeviceDataRequest *SubmitDeviceDataRequest::create(Device *device,
+                                                         const DeviceData &data,
+                                                         const QByteArray &extension,
+                                                         bool extensionOnly,
+                                                         quint8 componentId)
 {
-    const tDeviceData record = m_device ? m_device->patchDeviceDataForMember(m_record, member)
-                                        : m_record;
+    if (extensionOnly)
+        return new SubmitDeviceDataRequest(device, extension, componentId);
+    return new SubmitDeviceDataRequest(device, data.data().value(0), extension, componentId);
+}
+
+QList<DeviceCommand>
+SubmitDeviceDataRequest::buildCommands(const AbstractDeviceCommandFactory *factory,
+                                       int member) const
+{
+    const tDeviceData record
+        = m_device ? m_device->patchDeviceDataForMember(m_record, member) : m_record;
     return factory->sendDeviceDataCmds(record, m_extension, m_extensionOnly, m_componentId);
 }
 

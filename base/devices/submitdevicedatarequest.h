@@ -1,5 +1,6 @@
 #pragma once
 
+#include <base/device/devicedata.h>
 #include <base/device/tdevicedata.h>
 #include <base/requests/basicrequest.h>
 
@@ -22,6 +23,12 @@ public:
                             const QByteArray &extension,
                             quint8 componentId);
     SubmitDeviceDataRequest(Device *device, const QByteArray &extension, quint8 componentId);
+    // The first record and the block, or the block alone; not yet sent.
+    static SubmitDeviceDataRequest *create(Device *device,
+                                           const DeviceData &data,
+                                           const QByteArray &extension,
+                                           bool extensionOnly,
+                                           quint8 componentId);
 
     void send() override;
     QList<DeviceCommand> buildCommands(const AbstractDeviceCommandFactory *factory,

@@ -68,13 +68,13 @@ void BasicRequest::peekAtResponse(const DeviceCommand &cmd,
     try {
         processResponse(header, blockData);
     } catch (const SplitOffParseFailed &e) {
-        qCDebug(lcDevice) << "Cannot parse device response to" << cmd.toString() << "::"
-                          << e.message();
+        qCDebug(lcDevice) << "Cannot parse device response to" << cmd.toString()
+                          << "::" << e.message();
         fail(ErrorProcessing);
     } catch (const Exception &e) {
         // Nothing may leave a slot; any parse error of a reply is the reply's fault.
-        qCWarning(lcDevice) << "Cannot parse device response to" << cmd.toString() << "::"
-                            << e.message();
+        qCWarning(lcDevice) << "Cannot parse device response to" << cmd.toString()
+                            << "::" << e.message();
         fail(ErrorProcessing);
     }
 }

@@ -107,9 +107,9 @@ void DeviceNotificationProcUniversal::applyExtension(const DeviceDataExtension &
         replaceExtensionInputItem(extension, *input, 0);
     }
     if (const auto gain = knownRecord(block, ExtensionRecordType::MasterGain)) {
-        qCDebug(lcDevice).noquote() << "Setting master gain to"
-                                    << Lzk::loadLe<qint16>(gain->constData() + 2) << ", status:"
-                                    << hexText(Lzk::loadLe<quint16>(gain->constData() + 4));
+        qCDebug(lcDevice).noquote()
+            << "Setting master gain to" << Lzk::loadLe<qint16>(gain->constData() + 2)
+            << ", status:" << hexText(Lzk::loadLe<quint16>(gain->constData() + 4));
         replaceExtensionMasterGainItem(extension, *gain, 0);
     }
     if (const auto model = knownRecord(block, ExtensionRecordType::ModelInfo)) {

@@ -11,14 +11,16 @@ void replaceExtensionInputItem(DeviceDataExtension &extension,
                                const QByteArray &record,
                                int component)
 {
-    DeviceDataExtension::replaceRecord(extension, ExtensionRecordType::InputSelect, record, component);
+    DeviceDataExtension::replaceRecord(
+        extension, ExtensionRecordType::InputSelect, record, component);
 }
 
 void replaceExtensionMasterGainItem(DeviceDataExtension &extension,
                                     const QByteArray &record,
                                     int component)
 {
-    DeviceDataExtension::replaceRecord(extension, ExtensionRecordType::MasterGain, record, component);
+    DeviceDataExtension::replaceRecord(
+        extension, ExtensionRecordType::MasterGain, record, component);
 }
 
 } // namespace Lzl

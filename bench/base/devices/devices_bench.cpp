@@ -8,9 +8,8 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <vector>
-
 #include <tests/base/devices/testdevices.h>
+#include <vector>
 
 namespace {
 

@@ -1,13 +1,14 @@
+#include "testdevices.h"
+
 #include <base/devices/connectionpulser.h>
 #include <base/protocol/basicheader.h>
 #include <base/protocol/commands/commandflags.h>
-
-#include "testdevices.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <tests/support/logcapture.h>
 
@@ -102,6 +103,11 @@ TEST_P(PulserOverWire, connectsWithTheDefaultPeriods)
                                              {State::Connected, Code::NoError}}));
     EXPECT_TRUE(log.contains(QStringLiteral(
         "with pulsePeriod 3 s and connectionModeTimeout 7 s, forceTakeOver = false")));
+    // The period is the timer's; the wire only shows it by waiting, which tests do not.
+    const auto *timer = pulser->findChild<QTimer *>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 3000);
+    EXPECT_TRUE(timer->isActive());
     ASSERT_EQ(pulses().size(), 1);
     EXPECT_EQ(pulses().at(0).timeoutMs, 7000);
     EXPECT_EQ(pulses().at(0).period, 10);
@@ -134,8 +140,8 @@ TEST_P(PulserOverWire, busyDeviceAllowsATakeOverThatIsAskedOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return pulses().size() == 2; }, 2000));
     EXPECT_EQ(pulses().at(1).timeoutMs, 0);
 
-    link->engine().cannedResponder().setReply(AbstractHeader::ProtocolVersion::V2,
-                                              int(V2MsgType::LiveMode), {});
+    link->engine().cannedResponder().setReply(
+        AbstractHeader::ProtocolVersion::V2, int(V2MsgType::LiveMode), {});
     pulser->startPulsing(50ms, 7000ms, true);
     EXPECT_FALSE(pulser->mayTakeOver());
     ASSERT_TRUE(waitForState(State::Connected));

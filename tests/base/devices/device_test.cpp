@@ -1,3 +1,5 @@
+#include "testdevices.h"
+
 #include <base/core/exception.h>
 #include <base/devices/devicespecfunctions.h>
 #include <base/devices/simplecommandrequest.h>
@@ -5,8 +7,6 @@
 #include <base/presettree/treeitem.h>
 #include <base/presettree/treeitemdescription.h>
 #include <base/presettree/treeitemerror.h>
-
-#include "testdevices.h"
 
 #include <gtest/gtest.h>
 
@@ -89,8 +89,8 @@ TEST(Device, recallWaitsLongerAndErasingControllersAnnouncesTheList)
     ScriptedMockDevice device;
     device.sendRecallRequest(PresetInfoList::Index{3, false, 0}, {});
     QSignalSpy listChange(&device, &Device::cusConListChangePossible);
-    auto *erase = device.eraseFlashMemory(EraseFlashFlag::CustomControllers
-                                          | EraseFlashFlag::LivePreset);
+    auto *erase
+        = device.eraseFlashMemory(EraseFlashFlag::CustomControllers | EraseFlashFlag::LivePreset);
     QSignalSpy erased(erase, &AbstractRequest::finished);
     ASSERT_TRUE(erased.wait(2000));
     EXPECT_EQ(listChange.size(), 1);
@@ -102,14 +102,13 @@ TEST(Device, recallWaitsLongerAndErasingControllersAnnouncesTheList)
 // component-spec-mini > vendor-id, device-type-id, model-id (1..4)
 TEST(DeviceSpecMini, readAndWrittenOnThePresetItem)
 {
-    TreeItemDescription spec(QStringLiteral("Spec"), QStringLiteral("component-spec-mini"),
-                             QMetaType::Void);
-    TreeItemDescription vendor(QStringLiteral("Vendor"), QStringLiteral("vendor-id"),
-                               QMetaType::Int);
-    TreeItemDescription type(QStringLiteral("Type"), QStringLiteral("device-type-id"),
-                             QMetaType::Int);
-    TreeItemDescription model(QStringLiteral("Model"), QStringLiteral("model-id"),
-                              QMetaType::Int);
+    TreeItemDescription spec(
+        QStringLiteral("Spec"), QStringLiteral("component-spec-mini"), QMetaType::Void);
+    TreeItemDescription vendor(
+        QStringLiteral("Vendor"), QStringLiteral("vendor-id"), QMetaType::Int);
+    TreeItemDescription type(
+        QStringLiteral("Type"), QStringLiteral("device-type-id"), QMetaType::Int);
+    TreeItemDescription model(QStringLiteral("Model"), QStringLiteral("model-id"), QMetaType::Int);
     spec.addChildItem(&vendor, 1, 1);
     spec.addChildItem(&type, 1, 1);
     spec.addChildItem(&model, 1, 4);

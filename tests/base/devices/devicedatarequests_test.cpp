@@ -1,9 +1,9 @@
+#include "testdevices.h"
+
 #include <base/devices/retrievedevicedatarequest.h>
 #include <base/devices/submitdevicedatarequest.h>
 #include <base/protocol/basicheader.h>
 #include <base/protocol/commands/commandflags.h>
-
-#include "testdevices.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +60,8 @@ protected:
 
     std::unique_ptr<WireDevice> makeDevice(int nComponents = 1, int nMembers = 1)
     {
-        return std::make_unique<WireDevice>(link->communicator(), link->peer(), dataDeviceId,
-                                            nComponents, nMembers);
+        return std::make_unique<WireDevice>(
+            link->communicator(), link->peer(), dataDeviceId, nComponents, nMembers);
     }
 
     std::unique_ptr<WireLink> link;
@@ -98,9 +98,11 @@ TEST_P(DeviceDataOverWire, readsEveryComponentInReplyOrder)
 {
     const auto device = makeDevice(3);
     link->engine().cannedResponder().setReply(
-        Version::V2, int(V2MsgType::DeviceData),
+        Version::V2,
+        int(V2MsgType::DeviceData),
         {v2Reply(ZkTest::makeRecord(QStringLiteral("Three")), QByteArray::fromHex("0104020a")),
-         std::nullopt, std::nullopt});
+         std::nullopt,
+         std::nullopt});
     const ReadResult result = runRead(new RetrieveDeviceDataRequest(device.get()));
     ASSERT_FALSE(result.failure);
     EXPECT_EQ(result.data.componentCount(), 3);
@@ -123,23 +125,33 @@ TEST_P(DeviceDataOverWire, badRepliesEndInErrorProcessing)
         QString logged;
     };
     const Case cases[] = {
-        {"69 bytes", good.left(69), Reason::ErrorProcessing,
+        {"69 bytes",
+         good.left(69),
+         Reason::ErrorProcessing,
          QStringLiteral("Size of received data is too small: 69")},
         {"70 bytes", good, std::nullopt, {}},
-        {"no header bytes", ZkTest::makeRecord(QStringLiteral("x")).toBytes(),
-         Reason::ErrorProcessing, QStringLiteral("Size of received data is too small: 68")},
-        {"empty", QByteArray(), Reason::ErrorProcessing,
+        {"no header bytes",
+         ZkTest::makeRecord(QStringLiteral("x")).toBytes(),
+         Reason::ErrorProcessing,
+         QStringLiteral("Size of received data is too small: 68")},
+        {"empty",
+         QByteArray(),
+         Reason::ErrorProcessing,
          QStringLiteral("Size of received data is too small: 0")},
-        {"flag set", v2Reply(ZkTest::makeRecord(QStringLiteral("Ok")), {}, 0x04),
-         Reason::ErrorProcessing, {}},
-        {"name without end", v2Reply(unterminated), Reason::ErrorProcessing,
+        {"flag set",
+         v2Reply(ZkTest::makeRecord(QStringLiteral("Ok")), {}, 0x04),
+         Reason::ErrorProcessing,
+         {}},
+        {"name without end",
+         v2Reply(unterminated),
+         Reason::ErrorProcessing,
          QStringLiteral("Received invalid data.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ZkTest::LogCapture log;
-        link->engine().cannedResponder().setReply(Version::V2, int(V2MsgType::DeviceData),
-                                                  {c.payload, std::nullopt, std::nullopt});
+        link->engine().cannedResponder().setReply(
+            Version::V2, int(V2MsgType::DeviceData), {c.payload, std::nullopt, std::nullopt});
         const auto device = makeDevice();
         const ReadResult result = runRead(new RetrieveDeviceDataRequest(device.get()));
         EXPECT_EQ(result.failure, c.failure);
@@ -156,7 +168,8 @@ TEST_P(DeviceDataOverWire, readWithoutDeviceTakesTheFirstUniqueId)
 {
     const V2DeviceCommandFactory factory(link->peer(), 1, 100);
     link->engine().cannedResponder().setReply(
-        Version::V2, int(V2MsgType::DeviceData),
+        Version::V2,
+        int(V2MsgType::DeviceData),
         {v2Reply(ZkTest::makeRecord(QStringLiteral("Found"))), std::nullopt, std::nullopt});
     auto *request = new RetrieveDeviceDataRequest(&factory, link->communicator());
     EXPECT_EQ(request->hostAddress(), link->peer().ip);
@@ -199,8 +212,8 @@ TEST(RetrieveDeviceDataRequest, answerFromAnotherUniqueIdFailsTheRead)
     int replies = 0;
     device.setScript([&](const DeviceCommand &cmd) {
         auto reply = device.reply(cmd, v2Reply(ZkTest::makeRecord(QStringLiteral("Ok"))));
-        std::static_pointer_cast<BasicHeader>(reply.first)->setUniqueId(replies++ == 0 ? 0xAAA
-                                                                                       : 0xBAD);
+        std::static_pointer_cast<BasicHeader>(reply.first)
+            ->setUniqueId(replies++ == 0 ? 0xAAA : 0xBAD);
         return reply;
     });
     const V2DeviceCommandFactory twoComponents(ConnectionInfo(), 2, 1);

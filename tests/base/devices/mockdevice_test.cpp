@@ -1,9 +1,9 @@
+#include "testdevices.h"
+
 #include <base/core/exception.h>
 #include <base/devices/mockcommunicator.h>
 #include <base/devices/simplecommandrequest.h>
 #include <base/protocol/commands/abstractdevicecommandfactory.h>
-
-#include "testdevices.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,10 @@ using Reason = AbstractRequest::FailureReason;
 
 SimpleCommandRequest *sendIdentify(Device *device, quint8 component = 255)
 {
-    auto *request = new SimpleCommandRequest(device, [component](const AbstractDeviceCommandFactory *f) {
-        return QList<DeviceCommand>{f->identifyCmd(component)};
-    });
+    auto *request
+        = new SimpleCommandRequest(device, [component](const AbstractDeviceCommandFactory *f) {
+              return QList<DeviceCommand>{f->identifyCmd(component)};
+          });
     request->send();
     return request;
 }
@@ -53,7 +54,8 @@ TEST(MockDevice, thrownErrorsBecomeRejections)
         {"device error",
          [] { throw MockDeviceError(DeviceError(DeviceError::ErrCode::BUSY)); },
          DeviceError::ErrCode::BUSY},
-        {"program exception", [] { throw Exception(QStringLiteral("broken")); },
+        {"program exception",
+         [] { throw Exception(QStringLiteral("broken")); },
          DeviceError::ErrCode::INTERNAL},
     };
     for (const Case &c : cases) {
@@ -65,7 +67,8 @@ TEST(MockDevice, thrownErrorsBecomeRejections)
         });
         auto *request = sendIdentify(&device);
         DeviceError error;
-        QObject::connect(request, &AbstractRequest::failed, &device, [&] { error = request->error(); });
+        QObject::connect(
+            request, &AbstractRequest::failed, &device, [&] { error = request->error(); });
         QSignalSpy failed(request, &AbstractRequest::failed);
         ASSERT_TRUE(failed.wait(2000));
         EXPECT_EQ(failed.at(0).at(0).value<Reason>(), Reason::Rejected);
@@ -115,7 +118,8 @@ TEST(MockCommunicator, errorHeaderIsAFinalReplyWithTheError)
 {
     ScriptedMockDevice device;
     auto *comm = static_cast<MockCommunicator *>(device.communicator());
-    const auto [header, block] = comm->buildErrorHeader(DeviceError(DeviceError::ErrCode::SYNC_LOST));
+    const auto [header, block]
+        = comm->buildErrorHeader(DeviceError(DeviceError::ErrCode::SYNC_LOST));
     EXPECT_TRUE(header->isError());
     EXPECT_TRUE(header->isFlagSet(0));
     EXPECT_FALSE(header->isFlagSet(1));

@@ -1,10 +1,10 @@
+#include "testdevices.h"
+
 #include <base/devices/simplecommandrequest.h>
 #include <base/protocol/abstractdeprotocol.h>
 #include <base/protocol/basicheader.h>
 #include <base/protocol/commands/abstractdevicecommandfactory.h>
 #include <base/requests/simplesequentialrequest.h>
-
-#include "testdevices.h"
 
 #include <gtest/gtest.h>
 
@@ -97,9 +97,10 @@ TEST_P(RequestOverWire, silentDeviceTimesOutAfterTheResends)
 
 TEST_P(RequestOverWire, errorReplyIsRejectedWithTheDeviceError)
 {
-    link->engine().cannedResponder().setReply(AbstractHeader::ProtocolVersion::V2,
-                                              int(V2MsgType::Identify),
-                                              {{}, std::nullopt, DeviceError(DeviceError::ErrCode::BUSY)});
+    link->engine().cannedResponder().setReply(
+        AbstractHeader::ProtocolVersion::V2,
+        int(V2MsgType::Identify),
+        {{}, std::nullopt, DeviceError(DeviceError::ErrCode::BUSY)});
     auto *request = identifyRequest(&device);
     EndSpy spy(request);
     DeviceError seen;
@@ -152,9 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Transports,
 TEST(SimpleCommandRequest, withoutCommandsFailsOnTheNextPass)
 {
     ScriptedMockDevice device;
-    auto *request = new SimpleCommandRequest(&device, [](const AbstractDeviceCommandFactory *) {
-        return QList<DeviceCommand>{};
-    });
+    auto *request = new SimpleCommandRequest(
+        &device, [](const AbstractDeviceCommandFactory *) { return QList<DeviceCommand>{}; });
     EndSpy spy(request);
     request->send();
     EXPECT_TRUE(spy.failed.isEmpty()); // the caller may still connect

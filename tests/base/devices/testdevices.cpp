@@ -43,12 +43,8 @@ SubmitDeviceDataRequest *WireDevice::submitDeviceDataInternal(const DeviceData &
                                                               bool extensionOnly,
                                                               quint8 componentId)
 {
-    auto *request = extensionOnly
-                        ? new SubmitDeviceDataRequest(this, extension, componentId)
-                        : new SubmitDeviceDataRequest(this,
-                                                      data.data().value(0),
-                                                      extension,
-                                                      componentId);
+    auto *request
+        = SubmitDeviceDataRequest::create(this, data, extension, extensionOnly, componentId);
     request->send();
     return request;
 }
@@ -65,7 +61,7 @@ std::pair<AbstractHeaderPtr, QByteArray> ScriptedMockDevice::executeCmd(const De
 }
 
 std::pair<AbstractHeaderPtr, QByteArray> ScriptedMockDevice::reply(const DeviceCommand &cmd,
-                                                                  const QByteArray &payload) const
+                                                                   const QByteArray &payload) const
 {
     auto header = std::make_shared<BasicHeader>();
     header->setMsgType(BasicHeader::MsgType(cmd.header ? cmd.header->msgType() : 0));
@@ -81,10 +77,9 @@ MemoryWireLink::MemoryWireLink(quint32 uniqueId)
     : m_peer(QHostAddress(QStringLiteral("127.0.0.9")))
     , m_engine(uniqueId)
 {
-    m_exchanger.setProtocolFactory(
-        [](FakeDevice::MemoryExchanger *ex, const ConnectionInfo &) {
-            return new V2DataExchangerProtocol(ex);
-        });
+    m_exchanger.setProtocolFactory([](FakeDevice::MemoryExchanger *ex, const ConnectionInfo &) {
+        return new V2DataExchangerProtocol(ex);
+    });
     m_exchanger.protocolFor(m_peer)->notifyPing(uniqueId);
     m_engine.attachTo(m_exchanger, m_peer);
 }

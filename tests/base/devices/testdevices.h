@@ -8,10 +8,9 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
-
 #include <tests/fakedevice/deviceengine.h>
 #include <tests/fakedevice/memoryexchanger.h>
+#include <vector>
 
 namespace ZkTest {
 
@@ -72,7 +71,8 @@ public:
     Lzk::DeviceData deviceData() const override { return m_data; }
     Lzk::DeviceDataExtension deviceDataExtension() const override { return m_extension; }
     quint32 uniqueId() const override { return 0xC0FFEE; }
-    std::pair<Lzk::AbstractHeaderPtr, QByteArray> executeCmd(const Lzk::DeviceCommand &cmd) override;
+    std::pair<Lzk::AbstractHeaderPtr, QByteArray>
+    executeCmd(const Lzk::DeviceCommand &cmd) override;
 
     // Without a script every command gets an empty final reply.
     void setScript(const Script &script) { m_script = script; }

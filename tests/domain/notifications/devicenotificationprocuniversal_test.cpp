@@ -9,7 +9,6 @@
 #include <QRandomGenerator>
 
 #include <cstring>
-
 #include <tests/support/logcapture.h>
 
 namespace {
@@ -114,11 +113,11 @@ TEST_F(Notification, recordsPatchTheCacheFieldByField)
     gain[3] = char(0x12);
     gain[4] = 1;
     QByteArray identity = recordOf(2, 18);
-    identity[2] = char(0x05);   // hardware features
-    identity[6] = char(177);    // device type
-    identity[8] = char(0x39);   // serial 0x3039
+    identity[2] = char(0x05); // hardware features
+    identity[6] = char(177);  // device type
+    identity[8] = char(0x39); // serial 0x3039
     identity[9] = char(0x30);
-    identity[10] = char(0x42);  // vendor
+    identity[10] = char(0x42); // vendor
     QByteArray model = recordOf(4, 50);
     model.replace(2, 4, "ZX-9");
     model[26] = 9;
@@ -144,8 +143,8 @@ TEST_F(Notification, lockingFlagsChangeOnlyWhatTheyName)
         bool password;
         bool locked;
     };
-    const Case cases[] = {{0x05, true, false}, {0x0A, false, true}, {0x01, false, false},
-                          {0x0C, false, false}};
+    const Case cases[]
+        = {{0x05, true, false}, {0x0A, false, true}, {0x01, false, false}, {0x0C, false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.flags);
         data = DeviceData(deviceRecord("Cached"));
@@ -222,8 +221,8 @@ TEST_F(Notification, randomCutsAndFlipsKeepTheCacheWalkable)
 {
     QByteArray records = recordOf(1, 4, 2) + recordOf(3, 6, 3) + recordOf(4, 50, 4)
                          + recordOf(2, 18, 0) + recordOf(5, 66, 5) + recordOf(10, 14, 0x0F);
-    const QList<QByteArray> messages = {onlyExtension(records),
-                                        withRecord(deviceRecord("Fuzz"), records)};
+    const QList<QByteArray> messages
+        = {onlyExtension(records), withRecord(deviceRecord("Fuzz"), records)};
     QRandomGenerator random(31);
     for (int i = 0; i < 2000; ++i) {
         QByteArray message = messages.at(i % 2);
