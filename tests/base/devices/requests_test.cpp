@@ -120,16 +120,17 @@ TEST_P(RequestOverWire, errorReplyIsRejectedWithTheDeviceError)
 TEST_P(RequestOverWire, abortEndsOnceAndTheLateReplyReachesNobody)
 {
     FakeDevice::DeviceFaults faults;
-    faults.delayMs = 100;
+    faults.delayMs = 400;
     link->engine().setFaults(faults, 1);
     auto *request = identifyRequest(&device);
     EndSpy spy(request);
     request->send();
-    QTest::qWait(20); // on the wire, not yet answered
+    // On the wire, not yet answered.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !link->engine().received().isEmpty(); }, 2000));
     request->abort();
     EXPECT_EQ(spy.reason(), Reason::Aborted);
-    // The reply (or the cancelled command's end) arrives after the request is gone.
-    spy.settle(400);
+    // The reply arrives after the request is gone.
+    spy.settle(800);
     EXPECT_EQ(spy.failed.size(), 1);
     EXPECT_TRUE(spy.finished.isEmpty());
 }
