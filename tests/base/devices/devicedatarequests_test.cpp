@@ -4,6 +4,7 @@
 #include <base/devices/submitdevicedatarequest.h>
 #include <base/protocol/basicheader.h>
 #include <base/protocol/commands/commandflags.h>
+#include <base/protocol/responseheader.h>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,27 @@ TEST(RetrieveDeviceDataRequest, answerFromAnotherUniqueIdFailsTheRead)
     EXPECT_TRUE(log.contains(QStringLiteral(
         "The request sent to 0xaaa was answered by 0xbad . Is there an IP conflict?")))
         << log.lines().join('\n').toStdString();
+}
+
+// Version 1 sends the bare record as block data and has no extension.
+TEST(RetrieveDeviceDataRequest, versionOneReplyIsTheBareRecord)
+{
+    ZkTest::ScriptedMockDevice device;
+    const tDeviceData record = ZkTest::makeRecord(QStringLiteral("Old"), 64);
+    for (const int extra : {0, 5}) {
+        SCOPED_TRACE(extra);
+        device.setScript([&](const DeviceCommand &) {
+            tHeaderResponse head;
+            head.status = tHeaderResponse::replyBit | 0x4000; // final, no error
+            head.uniqueId = device.uniqueId();
+            return std::pair<AbstractHeaderPtr, QByteArray>{
+                std::make_shared<ResponseHeader>(head), record.toBytes() + QByteArray(extra, 'x')};
+        });
+        const ReadResult result = runRead(new RetrieveDeviceDataRequest(&device));
+        ASSERT_FALSE(result.failure);
+        EXPECT_EQ(result.data.data().value(0), record);
+        EXPECT_EQ(result.extension.componentCount(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports,
