@@ -1,6 +1,7 @@
 #pragma once
 
 #include <base/device/devicespecmini.h>
+#include <base/devices/pulsetiming.h>
 #include <domain/capabilities/zudamp2s.h>
 
 #include <QList>
@@ -46,9 +47,9 @@ inline constexpr const char *ModuleNameDesigner = "Vareru Dazazori";
 inline constexpr const char *ModuleNameController = "Controller";
 
 inline constexpr qint64 FlashMbitDefault = 16;
-inline constexpr std::chrono::milliseconds PulsePeriod{3000};
-inline constexpr std::chrono::milliseconds ConnectionTimeout{7000};
-inline constexpr std::chrono::milliseconds MonitoringPeriod{100};
+inline constexpr std::chrono::milliseconds PulsePeriod = Lzk::PulseTiming::pulsePeriod;
+inline constexpr std::chrono::milliseconds ConnectionTimeout = Lzk::PulseTiming::connectionTimeout;
+inline constexpr std::chrono::milliseconds MonitoringPeriod = Lzk::PulseTiming::monitoringPeriod;
 inline constexpr std::chrono::seconds TimeoutFwUpload{60};
 inline constexpr bool AllowCrossBrandPresetLibUpload = false;
 
