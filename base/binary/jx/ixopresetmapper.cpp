@@ -136,21 +136,11 @@ IxoPresetBinaryFileMapper::buildTreeFromFile(const Lzk::FileBlock &header,
     readHardwareInputs(device, *item, u"inputtype");
     readInputs(header, device, *item);
 
-    item->removeAllChildrenWithTag(u"output");
-    for (int o = 0; o < header.nOutputs(); ++o) {
-        const OutputBlock view = device.output(o);
-        const quint16 status = view.status();
-        if (!(status & tOutput::PresentFlag))
-            continue;
-        TreeItem *output = item->createChild(u"output");
-        readOutputBasics(view, *output);
-        Bin::importField(*output, u"gain", view.gain());
-        Bin::importFlag(*output, u"phase-inversion", status & tOutput::PhaseInversionFlag);
-        // The writer stores the output EQs; reading them back keeps a round trip whole.
-        readOutputEqs(header.nBiquadsOutput(), view, *output);
-        if (header.fileVersion() != 0)
-            readBandLimiters(header, device, view, *output);
-    }
+    readOutputs(header, device, *item, [](const OutputBlock &view, TreeItem &output) {
+        // Gain and phase inversion take the place of the JX external gain.
+        Bin::importField(output, u"gain", view.gain());
+        Bin::importFlag(output, u"phase-inversion", view.status() & tOutput::PhaseInversionFlag);
+    });
     return item;
 }
 

@@ -248,15 +248,31 @@ void PresetBinaryFileMapper::readInputs(const Lzk::FileBlock &header,
     }
 }
 
-void PresetBinaryFileMapper::readOutputBasics(const OutputBlock &view, TreeItem &output)
+void PresetBinaryFileMapper::readOutputs(
+    const Lzk::FileBlock &header,
+    const DeviceBlock &device,
+    TreeItem &item,
+    const std::function<void(const OutputBlock &, TreeItem &)> &readVariantFields) const
 {
-    output.setChildData(u"name", view.name());
-    Bin::importField(output, u"delay", view.delay());
-    Bin::importField(output, u"maxw", view.maxW());
-    Bin::importField(output, u"maxv", view.maxV());
-    Bin::importField(output, u"impedance", view.impedance());
-    Bin::importFlag(output, u"mute", view.status() & tOutput::MuteFlag);
-    output.setChildData(u"fir", QVariant::fromValue(view.fir()));
+    item.removeAllChildrenWithTag(u"output");
+    for (int o = 0; o < header.nOutputs(); ++o) {
+        const OutputBlock view = device.output(o);
+        const quint16 status = view.status();
+        if (!(status & tOutput::PresentFlag))
+            continue;
+        TreeItem *output = item.createChild(u"output");
+        output->setChildData(u"name", view.name());
+        Bin::importField(*output, u"delay", view.delay());
+        Bin::importField(*output, u"maxw", view.maxW());
+        Bin::importField(*output, u"maxv", view.maxV());
+        Bin::importField(*output, u"impedance", view.impedance());
+        Bin::importFlag(*output, u"mute", status & tOutput::MuteFlag);
+        output->setChildData(u"fir", QVariant::fromValue(view.fir()));
+        readVariantFields(view, *output);
+        readOutputEqs(header.nBiquadsOutput(), view, *output);
+        if (header.fileVersion() != 0)
+            readBandLimiters(header, device, view, *output);
+    }
 }
 
 std::unique_ptr<TreeItem> PresetBinaryFileMapper::buildTreeFromFile(const Lzk::FileBlock &header,
@@ -272,22 +288,11 @@ std::unique_ptr<TreeItem> PresetBinaryFileMapper::buildTreeFromFile(const Lzk::F
                 Lzk::loadRecord<Lzk::tLimiter>(device.rawLimiter()));
     readHardwareInputs(device, *item, u"jx-inputtype");
     readInputs(header, device, *item);
-
-    item->removeAllChildrenWithTag(u"output");
-    for (int o = 0; o < header.nOutputs(); ++o) {
-        const OutputBlock view = device.output(o);
-        const quint16 status = view.status();
-        if (!(status & tOutput::PresentFlag))
-            continue;
-        TreeItem *output = item->createChild(u"output");
-        readOutputBasics(view, *output);
-        Bin::importField(*output, u"extgain", view.extGain());
+    readOutputs(header, device, *item, [](const OutputBlock &view, TreeItem &output) {
+        Bin::importField(output, u"extgain", view.extGain());
         Bin::importFlag(
-            *output, u"ignoredbypowerlimiter", status & tOutput::IgnoredByPowerLimiterFlag);
-        readOutputEqs(header.nBiquadsOutput(), view, *output);
-        if (header.fileVersion() != 0)
-            readBandLimiters(header, device, view, *output);
-    }
+            output, u"ignoredbypowerlimiter", view.status() & tOutput::IgnoredByPowerLimiterFlag);
+    });
     return item;
 }
 
@@ -330,24 +335,23 @@ void PresetBinaryFileMapper::checkBandLimiterBiquads(const DeviceBlock &device) 
 
 void PresetBinaryFileMapper::checkFits(const TreeItem &device, const AddressSchemer &schemer) const
 {
-    refuseBeyond(
-        device, QStringLiteral("inputs"), device.childCountByXmlTag(u"input"), schemer.nInputs());
-    refuseBeyond(device,
-                 QStringLiteral("hardware inputs"),
-                 device.childCountByXmlTag(u"xhardwareinput"),
-                 schemer.nHardwareInputs());
-    refuseBeyond(device,
-                 QStringLiteral("outputs"),
-                 device.childCountByXmlTag(u"output"),
-                 schemer.nOutputs());
-    refuseBeyond(device,
-                 QStringLiteral("beam parameters"),
-                 device.childCountByXmlTag(u"beam-parameter"),
-                 schemer.nBeams());
-    refuseBeyond(device,
-                 QStringLiteral("mount angles"),
-                 device.childCountByXmlTag(u"mount-angle"),
-                 schemer.nMountAngles());
+    const struct
+    {
+        const char16_t *tag;
+        const char *what;
+        int capacity;
+    } limits[] = {
+        {u"input", "inputs", schemer.nInputs()},
+        {u"xhardwareinput", "hardware inputs", schemer.nHardwareInputs()},
+        {u"output", "outputs", schemer.nOutputs()},
+        {u"beam-parameter", "beam parameters", schemer.nBeams()},
+        {u"mount-angle", "mount angles", schemer.nMountAngles()},
+    };
+    for (const auto &limit : limits)
+        refuseBeyond(device,
+                     QString::fromLatin1(limit.what),
+                     device.childCountByXmlTag(limit.tag),
+                     limit.capacity);
     if (const TreeItem *name = device.childOrNull(u"name", 0))
         checkTextFits(name->value().toString(), AddressSchemer::nameSize, QStringLiteral("name"));
 

@@ -82,8 +82,13 @@ protected:
                             QStringView inputTypeTag) const;
     void
     readInputs(const Lzk::FileBlock &header, const DeviceBlock &device, Lzk::TreeItem &item) const;
-    // The output fields both variants store alike; the caller adds its own.
-    static void readOutputBasics(const OutputBlock &view, Lzk::TreeItem &output);
+    // Every output record marked present, with the fields, EQs and band limiters both variants
+    // store alike; `readVariantFields` adds the variant's own.
+    void readOutputs(
+        const Lzk::FileBlock &header,
+        const DeviceBlock &device,
+        Lzk::TreeItem &item,
+        const std::function<void(const OutputBlock &, Lzk::TreeItem &)> &readVariantFields) const;
     // Refuses band-limiter biquad counts beyond what the family reserves.
     void checkBandLimiterBiquads(const DeviceBlock &device) const;
     // Reads output o's band limiters into the children the new output item has by default.
