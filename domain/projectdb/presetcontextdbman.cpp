@@ -69,8 +69,9 @@ QVariant PresetContextDbMan::readValue(const Lzk::TIAddr &address) const
             inputs.append(int(type));
         return inputs;
     }
+    // Read through the pointer at every use: the characteristic changes with the settings.
     if (address == ampCharacteristicAddress())
-        return int(m_manager->ampCharacteristic().channels().size());
+        return QVariant::fromValue(&m_manager->ampCharacteristic());
     return {};
 }
 

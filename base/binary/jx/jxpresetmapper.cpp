@@ -185,11 +185,10 @@ void PresetBinaryFileMapper::mapFileToPreset(Lzk::DPreset &preset, const File &f
     preset.setPresetTypeId(header.presetTypeId());
 }
 
-std::unique_ptr<TreeItem> PresetBinaryFileMapper::buildTreeFromFile(const Lzk::FileBlock &header,
-                                                                    const DeviceBlock &device) const
+std::unique_ptr<TreeItem> PresetBinaryFileMapper::newDeviceItem(const Lzk::FileBlock &header,
+                                                                const DeviceBlock &device) const
 {
-    const quint32 version = header.fileVersion();
-    qCDebug(lcBinary) << "Reading binary file version" << version << "...";
+    qCDebug(lcBinary) << "Reading binary file version" << header.fileVersion() << "...";
     const Lzk::TreeItemDescription *deviceDescription
         = presetDescription()->itemDescriptionByXmlTag(QStringLiteral("device"));
     if (!deviceDescription)
@@ -200,22 +199,19 @@ std::unique_ptr<TreeItem> PresetBinaryFileMapper::buildTreeFromFile(const Lzk::F
             QStringLiteral("%1 band limiters per output exceed the %2 of the family")
                 .arg(header.nLimiterOutput())
                 .arg(AddressSchemer::bandLimitersPerOutput));
+    return std::make_unique<TreeItem>(deviceDescription, true, nullptr);
+}
 
-    auto item = std::make_unique<TreeItem>(deviceDescription, true, nullptr);
-    Bin::importField(*item, u"samplerate", device.sampleRate());
-    item->setChildData(u"name", device.name());
-    Bin::importField(*item, u"algorithm-id", device.algorithmId());
-    Bin::importField(*item, u"algorithm-version", device.algorithmVersion());
-    item->setChildData(u"beam-blob", device.beamBlob());
-    readLimiter(*item->child(u"powerlimiter", 0),
-                Lzk::loadRecord<Lzk::tLimiter>(device.rawLimiter()));
-
-    item->removeAllChildrenWithTag(u"xhardwareinput");
+void PresetBinaryFileMapper::readHardwareInputs(const DeviceBlock &device,
+                                                TreeItem &item,
+                                                QStringView inputTypeTag) const
+{
+    item.removeAllChildrenWithTag(u"xhardwareinput");
     for (int k = 0; k < device.nHardwareInputs(); ++k) {
         const auto record = Lzk::loadRecord<Lzk::tHardwareInput>(device.hardwareInput(k));
-        TreeItem *hw = item->createChild(u"xhardwareinput");
+        TreeItem *hw = item.createChild(u"xhardwareinput");
         Bin::importField(*hw, u"gain", record.gain);
-        Bin::importField(*hw, u"jx-inputtype", record.inputType);
+        Bin::importField(*hw, inputTypeTag, record.inputType);
         Bin::importFlag(*hw, u"active", record.status & Lzk::tHardwareInput::ActiveFlag);
         Bin::importFlag(
             *hw, u"aesspdifswitch", record.status & Lzk::tHardwareInput::AesSpdifSwitchFlag);
@@ -224,49 +220,79 @@ std::unique_ptr<TreeItem> PresetBinaryFileMapper::buildTreeFromFile(const Lzk::F
                                                                                      : 0;
         Bin::importField(*hw, u"stereo-channel", stereo);
     }
+}
 
-    item->removeAllChildrenWithTag(u"input");
+void PresetBinaryFileMapper::readInputs(const Lzk::FileBlock &header,
+                                        const DeviceBlock &device,
+                                        TreeItem &item) const
+{
+    item.removeAllChildrenWithTag(u"input");
     for (int i = 0; i < header.nInputs(); ++i) {
         const InputBlock view = device.input(i);
         const quint16 status = view.status();
         if (!(status & tInput::PresentFlag))
             continue;
-        TreeItem *input = item->createChild(u"input");
+        TreeItem *input = item.createChild(u"input");
         Bin::importField(*input, u"delay", view.delay());
         Bin::importField(*input, u"gain", view.gain());
         Bin::importFlag(*input, u"mute", status & tInput::MuteFlag);
         Bin::importFlag(*input, u"phase-inversion", status & tInput::PhaseInversionFlag);
         Bin::importFlag(*input, u"attenuate", status & tInput::AttenuateFlag);
         input->setChildData(u"fir", QVariant::fromValue(view.fir()));
-        if (version >= 2) {
+        if (header.fileVersion() >= 2) {
             Bin::importFlag(*input, u"pilot-active", status & tInput::PilotActiveFlag);
             Bin::importField(*input, u"pilot-frequency", view.pilotFrequency());
             Bin::importField(*input, u"pilot-threshold", view.pilotThreshold());
         }
         readInputEqs(header.nBiquadsInput(), view, *input);
     }
+}
 
-    item->removeAllChildrenWithTag(u"output");
+void PresetBinaryFileMapper::readOutputs(
+    const Lzk::FileBlock &header,
+    const DeviceBlock &device,
+    TreeItem &item,
+    const std::function<void(const OutputBlock &, TreeItem &)> &readVariantFields) const
+{
+    item.removeAllChildrenWithTag(u"output");
     for (int o = 0; o < header.nOutputs(); ++o) {
         const OutputBlock view = device.output(o);
         const quint16 status = view.status();
         if (!(status & tOutput::PresentFlag))
             continue;
-        TreeItem *output = item->createChild(u"output");
+        TreeItem *output = item.createChild(u"output");
         output->setChildData(u"name", view.name());
         Bin::importField(*output, u"delay", view.delay());
         Bin::importField(*output, u"maxw", view.maxW());
         Bin::importField(*output, u"maxv", view.maxV());
         Bin::importField(*output, u"impedance", view.impedance());
-        Bin::importField(*output, u"extgain", view.extGain());
         Bin::importFlag(*output, u"mute", status & tOutput::MuteFlag);
-        Bin::importFlag(
-            *output, u"ignoredbypowerlimiter", status & tOutput::IgnoredByPowerLimiterFlag);
         output->setChildData(u"fir", QVariant::fromValue(view.fir()));
+        readVariantFields(view, *output);
         readOutputEqs(header.nBiquadsOutput(), view, *output);
-        if (version != 0)
+        if (header.fileVersion() != 0)
             readBandLimiters(header, device, view, *output);
     }
+}
+
+std::unique_ptr<TreeItem> PresetBinaryFileMapper::buildTreeFromFile(const Lzk::FileBlock &header,
+                                                                    const DeviceBlock &device) const
+{
+    auto item = newDeviceItem(header, device);
+    Bin::importField(*item, u"samplerate", device.sampleRate());
+    item->setChildData(u"name", device.name());
+    Bin::importField(*item, u"algorithm-id", device.algorithmId());
+    Bin::importField(*item, u"algorithm-version", device.algorithmVersion());
+    item->setChildData(u"beam-blob", device.beamBlob());
+    readLimiter(*item->child(u"powerlimiter", 0),
+                Lzk::loadRecord<Lzk::tLimiter>(device.rawLimiter()));
+    readHardwareInputs(device, *item, u"jx-inputtype");
+    readInputs(header, device, *item);
+    readOutputs(header, device, *item, [](const OutputBlock &view, TreeItem &output) {
+        Bin::importField(output, u"extgain", view.extGain());
+        Bin::importFlag(
+            output, u"ignoredbypowerlimiter", view.status() & tOutput::IgnoredByPowerLimiterFlag);
+    });
     return item;
 }
 
@@ -309,17 +335,25 @@ void PresetBinaryFileMapper::checkBandLimiterBiquads(const DeviceBlock &device) 
 
 void PresetBinaryFileMapper::checkFits(const TreeItem &device, const AddressSchemer &schemer) const
 {
-    refuseBeyond(
-        device, QStringLiteral("inputs"), device.childCountByXmlTag(u"input"), schemer.nInputs());
-    refuseBeyond(device,
-                 QStringLiteral("hardware inputs"),
-                 device.childCountByXmlTag(u"xhardwareinput"),
-                 schemer.nHardwareInputs());
+    const struct
+    {
+        const char16_t *tag;
+        const char *what;
+        int capacity;
+    } limits[] = {
+        {u"input", "inputs", schemer.nInputs()},
+        {u"xhardwareinput", "hardware inputs", schemer.nHardwareInputs()},
+        {u"output", "outputs", schemer.nOutputs()},
+        {u"beam-parameter", "beam parameters", schemer.nBeams()},
+        {u"mount-angle", "mount angles", schemer.nMountAngles()},
+    };
+    for (const auto &limit : limits)
+        refuseBeyond(device,
+                     QString::fromLatin1(limit.what),
+                     device.childCountByXmlTag(limit.tag),
+                     limit.capacity);
     if (const TreeItem *name = device.childOrNull(u"name", 0))
         checkTextFits(name->value().toString(), AddressSchemer::nameSize, QStringLiteral("name"));
-    if (const TreeItem *blob = device.childOrNull(u"beam-blob", 0))
-        checkTextFits(
-            blob->value().toString(), AddressSchemer::beamBlobSize, QStringLiteral("beam-blob"));
 
     for (const TreeItem *input : device.childrenByXmlTag(u"input")) {
         refuseBeyond(*input,
@@ -357,11 +391,75 @@ void PresetBinaryFileMapper::checkFits(const TreeItem &device, const AddressSche
     }
 }
 
+void PresetBinaryFileMapper::writeInputItem(const TreeItem &input,
+                                            InputBlock view,
+                                            const AddressSchemer &schemer) const
+{
+    int nLimiters = 0;
+    writeInput(input, view, schemer, [&](const QString &t, const TreeItem &c) {
+        if (t == u"fir") {
+            view.setFir(coefficientsOf(c));
+        } else if (t == u"rmslimiter" || t == u"peaklimiter") {
+            refuseBeyond(input, QStringLiteral("limiters"), nLimiters + 1, schemer.nLimiterInput());
+            char *record = view.limiter(nLimiters++);
+            auto limiter = Lzk::loadRecord<Lzk::tLimiter>(record);
+            Bin::writeLimiter(c, limiter);
+            Lzk::storeRecord(record, limiter);
+        } else if (t == u"pilot-active") {
+            view.setStatusFlag(tInput::PilotActiveFlag, Bin::exportFlag(input, t));
+        } else if (t == u"pilot-frequency") {
+            view.setPilotFrequency(Bin::exportField<quint16>(input, t));
+        } else if (t == u"pilot-threshold") {
+            view.setPilotThreshold(Bin::exportField<quint8>(input, t));
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
+void PresetBinaryFileMapper::writeOutputItem(const TreeItem &output,
+                                             OutputBlock view,
+                                             const AddressSchemer &schemer) const
+{
+    int nBandLimiters = 0;
+    writeOutput(output, view, schemer, [&](const QString &t, const TreeItem &c) {
+        if (t == u"band-peaklimiter" || t == u"band-rmslimiter") {
+            refuseBeyond(output,
+                         QStringLiteral("band limiters"),
+                         nBandLimiters + 1,
+                         schemer.nLimiterOutput());
+            refuseBeyond(c,
+                         QStringLiteral("band-limiter biquads"),
+                         c.childCountByXmlTag(u"eq"),
+                         schemer.nBiquadsBandLimiter());
+            Lzk::BandLimiterBlock block = view.bandLimiter(nBandLimiters++);
+            Bin::writeBandLimiter(c, block);
+        } else if (t == u"fir") {
+            view.setFir(coefficientsOf(c));
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
+void PresetBinaryFileMapper::writeDeviceLimiter(const TreeItem &limiter, const DeviceBlock &device)
+{
+    char *record = device.rawLimiter();
+    auto raw = Lzk::loadRecord<Lzk::tLimiter>(record);
+    Bin::writeLimiter(limiter, raw);
+    Lzk::storeRecord(record, raw);
+}
+
 void PresetBinaryFileMapper::mapPresetToFile(const Lzk::DPreset &preset, File &file) const
 {
     const TreeItem *deviceItem = preset.itemForAddress(Lzk::TIAddr{"device"});
     const AddressSchemer schemer = schemerForPreset(preset);
     checkFits(*deviceItem, schemer);
+    if (const TreeItem *blob = deviceItem->childOrNull(u"beam-blob", 0))
+        checkTextFits(
+            blob->value().toString(), AddressSchemer::beamBlobSize, QStringLiteral("beam-blob"));
 
     Lzk::FileBlock header = file.fileBlock();
     DeviceBlock device = file.deviceBlock();
@@ -373,52 +471,9 @@ void PresetBinaryFileMapper::mapPresetToFile(const Lzk::DPreset &preset, File &f
         if (tag == u"name") {
             device.setName(child->value().toString());
         } else if (tag == u"input") {
-            InputBlock view = device.input(child->position());
-            int nLimiters = 0;
-            writeInput(*child, view, schemer, [&](const QString &t, const TreeItem &c) {
-                const TreeItem &input = *c.parentItem();
-                if (t == u"fir") {
-                    view.setFir(coefficientsOf(c));
-                } else if (t == u"rmslimiter" || t == u"peaklimiter") {
-                    refuseBeyond(
-                        input, QStringLiteral("limiters"), nLimiters + 1, schemer.nLimiterInput());
-                    char *record = view.limiter(nLimiters++);
-                    auto limiter = Lzk::loadRecord<Lzk::tLimiter>(record);
-                    Bin::writeLimiter(c, limiter);
-                    Lzk::storeRecord(record, limiter);
-                } else if (t == u"pilot-active") {
-                    view.setStatusFlag(tInput::PilotActiveFlag, Bin::exportFlag(input, t));
-                } else if (t == u"pilot-frequency") {
-                    view.setPilotFrequency(Bin::exportField<quint16>(input, t));
-                } else if (t == u"pilot-threshold") {
-                    view.setPilotThreshold(Bin::exportField<quint8>(input, t));
-                } else {
-                    return false;
-                }
-                return true;
-            });
+            writeInputItem(*child, device.input(child->position()), schemer);
         } else if (tag == u"output") {
-            OutputBlock view = device.output(child->position());
-            int nBandLimiters = 0;
-            writeOutput(*child, view, schemer, [&](const QString &t, const TreeItem &c) {
-                if (t == u"band-peaklimiter" || t == u"band-rmslimiter") {
-                    refuseBeyond(*c.parentItem(),
-                                 QStringLiteral("band limiters"),
-                                 nBandLimiters + 1,
-                                 schemer.nLimiterOutput());
-                    refuseBeyond(c,
-                                 QStringLiteral("band-limiter biquads"),
-                                 c.childCountByXmlTag(u"eq"),
-                                 schemer.nBiquadsBandLimiter());
-                    Lzk::BandLimiterBlock block = view.bandLimiter(nBandLimiters++);
-                    Bin::writeBandLimiter(c, block);
-                } else if (t == u"fir") {
-                    view.setFir(coefficientsOf(c));
-                } else {
-                    return false;
-                }
-                return true;
-            });
+            writeOutputItem(*child, device.output(child->position()), schemer);
         } else if (tag == u"beam-blob") {
             device.setBeamBlob(child->value().toString());
         } else if (tag == u"samplerate") {
@@ -428,10 +483,7 @@ void PresetBinaryFileMapper::mapPresetToFile(const Lzk::DPreset &preset, File &f
         } else if (tag == u"algorithm-version") {
             device.setAlgorithmVersion(Bin::exportField<quint8>(*deviceItem, tag));
         } else if (tag == u"powerlimiter") {
-            char *record = device.rawLimiter();
-            auto limiter = Lzk::loadRecord<Lzk::tLimiter>(record);
-            Bin::writeLimiter(*child, limiter);
-            Lzk::storeRecord(record, limiter);
+            writeDeviceLimiter(*child, device);
         } else if (tag == u"xhardwareinput") {
             writeHardwareInput(*child, device.hardwareInput(child->position()));
         } else {
@@ -442,6 +494,13 @@ void PresetBinaryFileMapper::mapPresetToFile(const Lzk::DPreset &preset, File &f
 }
 
 void PresetBinaryFileMapper::writeHardwareInput(const TreeItem &item, char *record) const
+{
+    writeHardwareInputTyped(item, record, u"jx-inputtype");
+}
+
+void PresetBinaryFileMapper::writeHardwareInputTyped(const TreeItem &item,
+                                                     char *record,
+                                                     QStringView inputTypeTag)
 {
     auto r = Lzk::loadRecord<Lzk::tHardwareInput>(record);
     r.status = Bin::withFlag<quint16>(
@@ -456,7 +515,7 @@ void PresetBinaryFileMapper::writeHardwareInput(const TreeItem &item, char *reco
     else if (stereo == 2)
         r.status |= Lzk::tHardwareInput::BothChannelsFlag;
     r.gain = Bin::exportField<quint16>(item, u"gain");
-    r.inputType = Bin::exportField<quint8>(item, u"jx-inputtype");
+    r.inputType = Bin::exportField<quint8>(item, inputTypeTag);
     Lzk::storeRecord(record, r);
 }
 

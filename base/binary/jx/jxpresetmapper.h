@@ -52,14 +52,43 @@ public:
     void mapFileToPreset(Lzk::DPreset &preset, const File &file) const override;
     void mapPresetToFile(const Lzk::DPreset &preset, File &file) const override;
 
-    std::unique_ptr<Lzk::TreeItem> buildTreeFromFile(const Lzk::FileBlock &header,
-                                                     const DeviceBlock &device) const;
+    virtual std::unique_ptr<Lzk::TreeItem> buildTreeFromFile(const Lzk::FileBlock &header,
+                                                             const DeviceBlock &device) const;
     void writeHardwareInput(const Lzk::TreeItem &item, char *record) const;
 
 protected:
     // Refuses, before anything is written, what the image has no room for: channels, EQs,
     // limiters, band-limiter biquads, coefficients and text beyond their slots and fields.
     void checkFits(const Lzk::TreeItem &device, const AddressSchemer &schemer) const;
+
+    // The family's input and output writers with the callbacks for the children they leave
+    // over (FIR, limiters, pilot tone).
+    void writeInputItem(const Lzk::TreeItem &input,
+                        InputBlock view,
+                        const AddressSchemer &schemer) const;
+    void writeOutputItem(const Lzk::TreeItem &output,
+                         OutputBlock view,
+                         const AddressSchemer &schemer) const;
+    static void writeDeviceLimiter(const Lzk::TreeItem &limiter, const DeviceBlock &device);
+    // The variants keep the input type under different tags.
+    static void
+    writeHardwareInputTyped(const Lzk::TreeItem &item, char *record, QStringView inputTypeTag);
+
+    // A new device item with its default children, after the structural checks of the image.
+    std::unique_ptr<Lzk::TreeItem> newDeviceItem(const Lzk::FileBlock &header,
+                                                 const DeviceBlock &device) const;
+    void readHardwareInputs(const DeviceBlock &device,
+                            Lzk::TreeItem &item,
+                            QStringView inputTypeTag) const;
+    void
+    readInputs(const Lzk::FileBlock &header, const DeviceBlock &device, Lzk::TreeItem &item) const;
+    // Every output record marked present, with the fields, EQs and band limiters both variants
+    // store alike; `readVariantFields` adds the variant's own.
+    void readOutputs(
+        const Lzk::FileBlock &header,
+        const DeviceBlock &device,
+        Lzk::TreeItem &item,
+        const std::function<void(const OutputBlock &, Lzk::TreeItem &)> &readVariantFields) const;
     // Refuses band-limiter biquad counts beyond what the family reserves.
     void checkBandLimiterBiquads(const DeviceBlock &device) const;
     // Reads output o's band limiters into the children the new output item has by default.

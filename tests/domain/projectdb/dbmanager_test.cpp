@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <tests/sqltestsupport.h>
 #include <tests/testdata.h>
 
@@ -188,6 +189,26 @@ TEST_F(DbManagerTest, deviceTypeChangeReachesCharacteristicAndContext)
     EXPECT_EQ(manager->presetContext()->readValue(Lzl::PresetContextDbMan::deviceTypeIdAddress()),
               QVariant(130));
     EXPECT_FALSE(changed.isEmpty());
+}
+
+TEST_F(DbManagerTest, contextHandsOutTheProjectsOwnCharacteristic)
+{
+    const auto manager = DbManager::makeProjectDbManager(&m_repo, &m_brands);
+    const auto context = manager->presetContext();
+    const Lzk::TIAddr &address = Lzl::PresetContextDbMan::ampCharacteristicAddress();
+    ASSERT_TRUE(context->hasAddress(address));
+    const auto *characteristic
+        = context->readValue(address).value<const Lzk::AmplifierCharacteristic *>();
+    ASSERT_EQ(characteristic, &manager->ampCharacteristic());
+
+    QSignalSpy changed(context.get(), &Lzk::PresetContext::valueChanged);
+    manager->setDeviceTypeId(Lzk::DeviceTypeId(130));
+    EXPECT_EQ(characteristic->moduleType(), Lzk::DeviceTypeId(130));
+    // Presets that cache derived values learn of the change through the same address.
+    const bool announced = std::any_of(changed.cbegin(), changed.cend(), [&](const auto &args) {
+        return args.first().template value<Lzk::TIAddr>() == address;
+    });
+    EXPECT_TRUE(announced);
 }
 
 } // namespace
