@@ -1,0 +1,58 @@
+#include "busyanimation.h"
+
+#include <QEvent>
+#include <QMovie>
+
+namespace Lzk {
+
+void centreOnParent(QWidget *widget)
+{
+    const QWidget *parent = widget->parentWidget();
+    if (!parent)
+        return;
+    const QRect own = widget->geometry();
+    const QRect outer = parent->geometry();
+    widget->move((outer.width() - own.width()) / 2, (outer.height() - own.height()) / 2);
+}
+
+BusyAnimation::BusyAnimation(const QString &fileName, QWidget *parent)
+    : QLabel(parent)
+    , m_movie(new QMovie(fileName, "gif", this))
+    , m_watched(parent)
+{
+    // The first frame gives the size.
+    m_movie->start();
+    setFixedSize(m_movie->currentPixmap().size());
+    m_movie->stop();
+    setMovie(m_movie);
+    if (parent)
+        parent->installEventFilter(this);
+    hide();
+}
+
+void BusyAnimation::setBusy(bool busy)
+{
+    if (busy) {
+        raise();
+        show();
+        m_movie->start();
+        updatePlacement();
+    } else {
+        m_movie->stop();
+        hide();
+    }
+}
+
+bool BusyAnimation::isBusy() const
+{
+    return m_movie->state() == QMovie::Running;
+}
+
+bool BusyAnimation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watched && event->type() == QEvent::Resize)
+        updatePlacement();
+    return QLabel::eventFilter(watched, event);
+}
+
+} // namespace Lzk

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QMovie;
+
+namespace Lzk {
+
+// A busy animation with an explanation above it, centred on its parent; styled through the
+// style sheet (background, border).
+class ExtendedBusyAnimation : public QWidget
+{
+    Q_OBJECT
+public:
+    ExtendedBusyAnimation(const QString &fileName, QWidget *parent);
+
+    void setBusy(bool busy);
+    bool isBusy() const;
+    void setExplanation(const QString &text);
+    QString explanation() const;
+    void updatePlacement();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QMovie *m_movie = nullptr;            // child
+    QLabel *m_explanationLabel = nullptr; // child
+    QLabel *m_movieLabel = nullptr;       // child
+    QPointer<QWidget> m_watched;
+};
+
+} // namespace Lzk
