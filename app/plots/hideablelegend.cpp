@@ -39,6 +39,8 @@ HideableLegend::HideableLegend(Plot *plot, bool ownsItem)
 {
     plot->installEventFilter(this);
     plot->canvas()->installEventFilter(this);
+    // Hover needs moves without a pressed button.
+    plot->canvas()->setMouseTracking(true);
 
     m_showIcon = new ClickableIcon(legendIcon(), Scaler::size(IconSize), plot->canvas());
     m_showIcon->setToolTip(tr("Show Legend"));

@@ -442,10 +442,12 @@ void Plot::updateLayout()
             w->setGeometry(r.left(), c.top() - d, r.width(), d);
             break;
         }
+        // The backbone covers start … length - end; its last pixel is the canvas's last.
         if (PlotAxis::isYAxis(i))
-            w->setBorderDist(c.top() - r.top(), r.bottom() - c.bottom());
+            w->setBorderDist(c.top() - r.top(), r.bottom() - c.bottom() + 1);
         else
-            w->setBorderDist(c.left() - r.left(), r.right() - c.right());
+            w->setBorderDist(c.left() - r.left(), r.right() - c.right() + 1);
+        w->layoutScale();
     }
 }
 

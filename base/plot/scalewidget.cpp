@@ -134,19 +134,19 @@ void ScaleWidget::layoutScale()
     switch (m_scaleDraw->alignment()) {
     case ScaleDraw::BottomScale:
         m_scaleDraw->move(QPointF(r.left() + start, r.top() + m_margin));
-        m_scaleDraw->setLength(r.width() - start - end - 1);
+        m_scaleDraw->setLength(r.width() - start - end);
         break;
     case ScaleDraw::TopScale:
         m_scaleDraw->move(QPointF(r.left() + start, r.bottom() - m_margin));
-        m_scaleDraw->setLength(r.width() - start - end - 1);
+        m_scaleDraw->setLength(r.width() - start - end);
         break;
     case ScaleDraw::LeftScale:
         m_scaleDraw->move(QPointF(r.right() - m_margin, r.top() + start));
-        m_scaleDraw->setLength(r.height() - start - end - 1);
+        m_scaleDraw->setLength(r.height() - start - end);
         break;
     case ScaleDraw::RightScale:
         m_scaleDraw->move(QPointF(r.left() + m_margin, r.top() + start));
-        m_scaleDraw->setLength(r.height() - start - end - 1);
+        m_scaleDraw->setLength(r.height() - start - end);
         break;
     }
 }

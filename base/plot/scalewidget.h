@@ -43,6 +43,9 @@ public:
     // Thickness across the backbone.
     int dimForLength() const;
 
+    // Places the backbone in the current geometry; a hidden widget gets no resize events.
+    void layoutScale();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -54,8 +57,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void layoutScale();
-
     std::unique_ptr<ScaleDraw> m_scaleDraw;
     ScaleDiv m_scaleDiv;
     QString m_title;
