@@ -18,12 +18,18 @@ ProgressBarDelegate::ProgressBarDelegate(QWidget *parent)
     m_progressBar->hide();
 }
 
+std::optional<int> ProgressBarDelegate::progressPermille(const QVariant &progress)
+{
+    const int permille = int(std::round(progress.toDouble() * 1000.0));
+    return permille < 0 ? std::nullopt : std::optional<int>(permille);
+}
+
 void ProgressBarDelegate::paint(QPainter *painter,
                                 const QStyleOptionViewItem &option,
                                 const QModelIndex &index) const
 {
-    const int progress = int(std::round(index.data(ProgressRole).toDouble() * 1000.0));
-    if (progress < 0 || !m_progressBar) {
+    const std::optional<int> progress = progressPermille(index.data(ProgressRole));
+    if (!progress || !m_progressBar) {
         QStyleOptionViewItem opt(option);
         opt.displayAlignment = Qt::AlignCenter;
         if (!index.model() || !(index.flags() & Qt::ItemIsEditable))
@@ -37,7 +43,7 @@ void ProgressBarDelegate::paint(QPainter *painter,
     bar.rect = option.rect;
     bar.minimum = 0;
     bar.maximum = 1000;
-    bar.progress = progress;
+    bar.progress = *progress;
     bar.text = index.data(Qt::DisplayRole).toString();
     bar.textVisible = true;
     bar.textAlignment = Qt::AlignCenter;

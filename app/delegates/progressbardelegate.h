@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <optional>
+
 class QProgressBar;
 
 namespace Lzk {
@@ -17,6 +19,9 @@ public:
     void paint(QPainter *painter,
                const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+
+    // Progress in 1/1000 from ProgressRole; nothing when the cell shows no bar.
+    static std::optional<int> progressPermille(const QVariant &progress);
 
 private:
     QPointer<QProgressBar> m_progressBar; // hidden child of the parent

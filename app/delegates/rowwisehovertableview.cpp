@@ -10,6 +10,8 @@ RowWiseHoverTableView::RowWiseHoverTableView(QWidget *parent)
     : QTableView(parent)
 {
     setAttribute(Qt::WA_MouseTracking);
+    // Moves arrive through the viewport, which must track them too.
+    viewport()->setMouseTracking(true);
 }
 
 void RowWiseHoverTableView::mouseMoveEvent(QMouseEvent *event)
