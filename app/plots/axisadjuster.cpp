@@ -26,6 +26,7 @@ AxisAdjuster::AxisAdjuster(int axis,
                            Plot *plot)
     : QObject(plot)
     , m_axisWidget(plot ? plot->axisWidget(axis) : nullptr)
+    , m_plotWidget(plot)
     , m_plot(plot)
     , m_axis(axis)
     , m_lowestLimit(lowestLimit)
@@ -91,7 +92,7 @@ void AxisAdjuster::setInterval(const Interval &interval)
 void AxisAdjuster::setCmapLimitBoxesShown(bool shown)
 {
     if (shown) {
-        if (m_plot)
+        if (m_plotWidget)
             setInterval(m_plot->axisInterval(m_axis));
         m_lowerBox->show();
         m_upperBox->show();
@@ -163,10 +164,10 @@ bool AxisAdjuster::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    if (watched == m_axisWidget && m_plot) {
+    if (watched == m_axisWidget && m_plotWidget) {
         switch (event->type()) {
         case QEvent::Enter:
-            if (m_plot->isEnabled()) {
+            if (m_plotWidget->isEnabled()) {
                 m_hovered = true;
                 setStyleProperty(m_axisWidget, EditedProperty, true);
             }
@@ -179,7 +180,7 @@ bool AxisAdjuster::eventFilter(QObject *watched, QEvent *event)
             const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
             const bool onBox = (m_lowerBox->isVisible() && m_lowerBox->geometry().contains(pos))
                                || (m_upperBox->isVisible() && m_upperBox->geometry().contains(pos));
-            if (m_plot->isEnabled() && !onBox && m_axisWidget->rect().contains(pos))
+            if (m_plotWidget->isEnabled() && !onBox && m_axisWidget->rect().contains(pos))
                 toggleCmapLimitBoxes();
             break;
         }

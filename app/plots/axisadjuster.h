@@ -4,13 +4,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 class QDoubleSpinBox;
 
 namespace Lzk {
 
 class Plot;
-class ScaleWidget;
 
 // Two spin boxes on an axis, shown by a click on it, in which the user types the axis limits.
 // The limits always stay at least one step apart.
@@ -43,8 +43,10 @@ protected:
 private:
     bool isVertical() const;
 
-    QPointer<ScaleWidget> m_axisWidget;
-    QPointer<Plot> m_plot;
+    // Guarded as widgets: events still arrive while their own parts are being destroyed.
+    QPointer<QWidget> m_axisWidget;
+    QPointer<QWidget> m_plotWidget;
+    Plot *m_plot = nullptr; // valid while m_plotWidget is
     int m_axis;
     double m_lowestLimit;
     double m_highestLimit;

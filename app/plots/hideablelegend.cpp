@@ -33,7 +33,9 @@ QIcon legendIcon()
 
 HideableLegend::HideableLegend(Plot *plot, bool ownsItem)
     : QObject(plot->canvas())
+    , m_plotWidget(plot)
     , m_plot(plot)
+    , m_canvas(plot->canvas())
     , m_legendItem(new PlotLegendItem)
     , m_ownsItem(ownsItem)
 {
@@ -61,7 +63,7 @@ void HideableLegend::showLegend()
 {
     m_showIcon->hide();
     m_legendItem->show();
-    if (m_plot)
+    if (m_plotWidget)
         m_plot->replot();
 }
 
@@ -70,7 +72,7 @@ void HideableLegend::hideLegend()
     m_legendItem->hide();
     m_showIcon->show();
     setHoveredItem(nullptr);
-    if (m_plot)
+    if (m_plotWidget)
         m_plot->replot();
 }
 
@@ -110,10 +112,13 @@ void HideableLegend::setBackgroundBrush(const QBrush &brush)
 
 bool HideableLegend::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_plot)
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Resize && type != QEvent::MouseMove && type != QEvent::MouseButtonPress)
         return QObject::eventFilter(watched, event);
-    QWidget *canvas = m_plot->canvas();
-    if (watched == canvas && event->type() == QEvent::Resize) {
+    if (!m_plotWidget || !m_canvas)
+        return QObject::eventFilter(watched, event);
+    QWidget *canvas = m_canvas;
+    if (watched == canvas && type == QEvent::Resize) {
         m_showIcon->move(IconDistance,
                          canvas->height() - m_showIcon->sizeHint().height() - IconDistance);
         return QObject::eventFilter(watched, event);
@@ -121,7 +126,7 @@ bool HideableLegend::eventFilter(QObject *watched, QEvent *event)
     if (!m_legendItem->isVisible())
         return QObject::eventFilter(watched, event);
 
-    if (watched == canvas && event->type() == QEvent::MouseMove) {
+    if (watched == canvas && type == QEvent::MouseMove) {
         const QPoint pos = roundedPosition(static_cast<QMouseEvent *>(event));
         for (PlotItem *item : m_plot->itemList()) {
             for (const QRect &rect : m_legendItem->legendGeometries(item)) {
@@ -134,7 +139,7 @@ bool HideableLegend::eventFilter(QObject *watched, QEvent *event)
         setHoveredItem(nullptr);
         return false;
     }
-    if (watched == m_plot && event->type() == QEvent::MouseButtonPress) {
+    if (watched == m_plotWidget && type == QEvent::MouseButtonPress) {
         // The canvas passed the press on; its position is in plot coordinates.
         const QPoint pos = roundedPosition(static_cast<QMouseEvent *>(event));
         const QRect legend = m_legendItem->geometry(canvas->contentsRect())

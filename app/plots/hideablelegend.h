@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
+#include <QWidget>
 
 class QBrush;
 class QPen;
@@ -46,7 +47,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<Plot> m_plot;
+    // Guarded as a widget: events still arrive while the plot part is being destroyed.
+    QPointer<QWidget> m_plotWidget;
+    Plot *m_plot = nullptr; // valid while m_plotWidget is
+    QPointer<QWidget> m_canvas;
     PlotLegendItem *m_legendItem = nullptr;
     ClickableIcon *m_showIcon = nullptr; // child of the canvas
     PlotItem *m_hoveredItem = nullptr;

@@ -94,13 +94,10 @@ void ScaleDraw::labelOverhang(const QFont &font, int &start, int &end) const
         const QSizeF size = label(value).textSize(font);
         return int(std::ceil((orientation() == Qt::Vertical ? size.height() : size.width()) / 2));
     };
-    const double lo = std::min(m_scaleDiv.lowerBound(), m_scaleDiv.upperBound());
-    const double hi = std::max(m_scaleDiv.lowerBound(), m_scaleDiv.upperBound());
     const auto [minTick, maxTick] = std::minmax_element(major.cbegin(), major.cend());
-    // Only labels that sit at the very ends reach beyond the backbone.
-    const double tolerance = (hi - lo) * 0.05;
-    const int atLow = *minTick - lo <= tolerance ? half(*minTick) : 0;
-    const int atHigh = hi - *maxTick <= tolerance ? half(*maxTick) : 0;
+    // Labels near the ends may reach past the backbone; keep room for half of them.
+    const int atLow = half(*minTick);
+    const int atHigh = half(*maxTick);
     // Start is the top of a vertical scale, where the high values are.
     if (orientation() == Qt::Vertical) {
         start = atHigh;
