@@ -160,12 +160,15 @@ void FancyTableDelegate::paint(QPainter *painter,
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
         if (kind == QLatin1String("toggle") && !index.data(Qt::EditRole).toBool())
             return;
-        const QIcon::Mode mode = !(state & QStyle::State_Enabled) ? QIcon::Disabled
+        const QIcon::Mode mode = !(state & QStyle::State_Enabled)   ? QIcon::Disabled
                                  : (state & QStyle::State_Selected) ? QIcon::Selected
                                                                     : QIcon::Normal;
-        icon.paint(painter, QStyle::alignedRect(option.direction, Qt::AlignCenter,
-                                                option.decorationSize, option.rect),
-                   Qt::AlignCenter, mode, QIcon::Off);
+        icon.paint(painter,
+                   QStyle::alignedRect(
+                       option.direction, Qt::AlignCenter, option.decorationSize, option.rect),
+                   Qt::AlignCenter,
+                   mode,
+                   QIcon::Off);
         return;
     }
 

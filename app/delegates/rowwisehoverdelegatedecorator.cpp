@@ -27,11 +27,12 @@ RowWiseHoverDelegateDecorator::RowWiseHoverDelegateDecorator(QAbstractItemDelega
     , m_delegate(delegate)
     , m_view(view)
 {
-    connect(delegate, &QAbstractItemDelegate::commitData, this,
-            &QAbstractItemDelegate::commitData);
-    connect(delegate, &QAbstractItemDelegate::closeEditor, this,
-            &QAbstractItemDelegate::closeEditor);
-    connect(delegate, &QAbstractItemDelegate::sizeHintChanged, this,
+    connect(delegate, &QAbstractItemDelegate::commitData, this, &QAbstractItemDelegate::commitData);
+    connect(
+        delegate, &QAbstractItemDelegate::closeEditor, this, &QAbstractItemDelegate::closeEditor);
+    connect(delegate,
+            &QAbstractItemDelegate::sizeHintChanged,
+            this,
             &QAbstractItemDelegate::sizeHintChanged);
 }
 
@@ -59,15 +60,14 @@ void RowWiseHoverDelegateDecorator::paint(QPainter *painter,
     const QString text = index.data(Qt::DisplayRole).toString();
     QStyleOptionViewItem textOption(opt);
     textOption.text = text;
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &textOption,
-                                                 opt.widget);
+    const QRect textRect
+        = style->subElementRect(QStyle::SE_ItemViewItemText, &textOption, opt.widget);
     QFont bold = opt.font;
     bold.setWeight(QFont::Bold);
     painter->setFont(bold);
     const GlobalStyleParams *params = GlobalStyleParams::instance();
     painter->setPen(params ? params->alertFontColor() : QColor(Qt::red));
-    const QString elided = QFontMetrics(bold).elidedText(text, opt.textElideMode,
-                                                         textRect.width());
+    const QString elided = QFontMetrics(bold).elidedText(text, opt.textElideMode, textRect.width());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, elided);
     painter->restore();
 }

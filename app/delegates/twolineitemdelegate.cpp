@@ -48,8 +48,8 @@ void TwoLineItemDelegate::paint(QPainter *painter,
     painter->save();
     painter->setFont(option.font);
     painter->setPen(option.palette.color(QPalette::Text));
-    painter->drawText(first, Qt::AlignLeft | Qt::AlignVCenter,
-                      index.data(m_firstLineRole).toString());
+    painter->drawText(
+        first, Qt::AlignLeft | Qt::AlignVCenter, index.data(m_firstLineRole).toString());
     const QString secondText = index.data(m_secondLineRole).toString();
     if (!secondText.isEmpty()) {
         const GlobalStyleParams *params = GlobalStyleParams::instance();
@@ -59,7 +59,8 @@ void TwoLineItemDelegate::paint(QPainter *painter,
     painter->restore();
 }
 
-QSize TwoLineItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+QSize TwoLineItemDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
 {
     const Scaler scaler(option.widget);
     const int h = QFontMetrics(option.font).height();

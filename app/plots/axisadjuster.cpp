@@ -19,11 +19,8 @@ const char *const EditedProperty = "isEdited";
 
 } // namespace
 
-AxisAdjuster::AxisAdjuster(int axis,
-                           double lowestLimit,
-                           double highestLimit,
-                           double step,
-                           Plot *plot)
+AxisAdjuster::AxisAdjuster(
+    int axis, double lowestLimit, double highestLimit, double step, Plot *plot)
     : QObject(plot)
     , m_axisWidget(plot ? plot->axisWidget(axis) : nullptr)
     , m_plotWidget(plot)

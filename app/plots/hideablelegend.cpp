@@ -142,8 +142,8 @@ bool HideableLegend::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_plotWidget && type == QEvent::MouseButtonPress) {
         // The canvas passed the press on; its position is in plot coordinates.
         const QPoint pos = roundedPosition(static_cast<QMouseEvent *>(event));
-        const QRect legend = m_legendItem->geometry(canvas->contentsRect())
-                                 .translated(canvas->pos());
+        const QRect legend
+            = m_legendItem->geometry(canvas->contentsRect()).translated(canvas->pos());
         if (legend.contains(pos))
             hideLegend();
         return false;

@@ -29,7 +29,10 @@ void PieMarker::setPen(QPen pen)
     itemChanged();
 }
 
-void PieMarker::draw(QPainter *painter, const ScaleMap &, const ScaleMap &, const QRectF &canvasRect) const
+void PieMarker::draw(QPainter *painter,
+                     const ScaleMap &,
+                     const ScaleMap &,
+                     const QRectF &canvasRect) const
 {
     if (m_parts.isEmpty())
         return;
@@ -79,8 +82,9 @@ QList<int> PiePlot::spansFor(const QList<double> &values)
         total += span;
     }
     // Stable: among equal remainders the earlier slice gets the sixteenth first.
-    std::stable_sort(remainders.begin(), remainders.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::stable_sort(remainders.begin(), remainders.end(), [](const auto &a, const auto &b) {
+        return a.first > b.first;
+    });
     for (int k = 0; total < FullCircle && k < remainders.size(); ++k, ++total)
         ++spans[remainders.at(k).second];
     return spans;
@@ -124,8 +128,9 @@ void PiePlot::setSeparatorColor(const QColor &color)
 void PiePlot::updateMarkerGeometry()
 {
     const int diameter = std::min(width(), height()) - 2 * m_margin;
-    m_marker->setGeometry(diameter, QPoint(int(std::round((width() - diameter) * 0.5)),
-                                           int(std::round((height() - diameter) * 0.5))));
+    m_marker->setGeometry(diameter,
+                          QPoint(int(std::round((width() - diameter) * 0.5)),
+                                 int(std::round((height() - diameter) * 0.5))));
 }
 
 void PiePlot::resizeEvent(QResizeEvent *event)

@@ -130,7 +130,10 @@ double ScaleLevelMeter::level() const
     return m_meter->level();
 }
 
-void ScaleLevelMeter::setColorScheme(const QColor &low, const QColor &mid, const QColor &high, double section)
+void ScaleLevelMeter::setColorScheme(const QColor &low,
+                                     const QColor &mid,
+                                     const QColor &high,
+                                     double section)
 {
     m_meter->setColorScheme(low, mid, high, section);
 }

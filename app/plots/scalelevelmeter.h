@@ -31,7 +31,10 @@ public:
     void reset();
     void setLevel(double level) override;
     double level() const override;
-    void setColorScheme(const QColor &low, const QColor &mid, const QColor &high, double section) override;
+    void setColorScheme(const QColor &low,
+                        const QColor &mid,
+                        const QColor &high,
+                        double section) override;
     void setInverted(bool inverted);
     void setPeakHold(LevelMeter::PeakHoldMode mode);
     void setBarWidth(int width);

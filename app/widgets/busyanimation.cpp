@@ -15,6 +15,19 @@ void centreOnParent(QWidget *widget)
     widget->move((outer.width() - own.width()) / 2, (outer.height() - own.height()) / 2);
 }
 
+void setMovieBusy(QWidget *widget, QMovie *movie, bool busy)
+{
+    if (busy) {
+        widget->raise();
+        widget->show();
+        movie->start();
+        centreOnParent(widget);
+    } else {
+        movie->stop();
+        widget->hide();
+    }
+}
+
 BusyAnimation::BusyAnimation(const QString &fileName, QWidget *parent)
     : QLabel(parent)
     , m_movie(new QMovie(fileName, "gif", this))
@@ -32,15 +45,7 @@ BusyAnimation::BusyAnimation(const QString &fileName, QWidget *parent)
 
 void BusyAnimation::setBusy(bool busy)
 {
-    if (busy) {
-        raise();
-        show();
-        m_movie->start();
-        updatePlacement();
-    } else {
-        m_movie->stop();
-        hide();
-    }
+    setMovieBusy(this, m_movie, busy);
 }
 
 bool BusyAnimation::isBusy() const

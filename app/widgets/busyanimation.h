@@ -9,6 +9,8 @@ namespace Lzk {
 
 // Moves the widget to the centre of its parent (integer halves).
 void centreOnParent(QWidget *widget);
+// Raises, shows, starts and centres; or stops and hides.
+void setMovieBusy(QWidget *widget, QMovie *movie, bool busy);
 
 // An animated GIF centred on its parent while a background task runs.
 class BusyAnimation : public QLabel

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "centredoverlay.h"
 
 class QLabel;
 class QMovie;
@@ -10,7 +9,7 @@ namespace Lzk {
 
 // A busy animation with an explanation above it, centred on its parent; styled through the
 // style sheet (background, border).
-class ExtendedBusyAnimation : public QWidget
+class ExtendedBusyAnimation : public CentredOverlay
 {
     Q_OBJECT
 public:
@@ -20,17 +19,11 @@ public:
     bool isBusy() const;
     void setExplanation(const QString &text);
     QString explanation() const;
-    void updatePlacement();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QMovie *m_movie = nullptr;            // child
     QLabel *m_explanationLabel = nullptr; // child
     QLabel *m_movieLabel = nullptr;       // child
-    QPointer<QWidget> m_watched;
 };
 
 } // namespace Lzk

@@ -17,8 +17,8 @@ int FancySlider::rightPadding() const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option,
-                                                 QStyle::SC_SliderGroove, this);
+    const QRect groove
+        = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
     return width() - 1 - groove.right();
 }
 
@@ -28,13 +28,13 @@ QPolygon FancySlider::markerPolygon() const
         return {};
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option,
-                                                 QStyle::SC_SliderGroove, this);
-    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option,
-                                                 QStyle::SC_SliderHandle, this);
+    const QRect groove
+        = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect handle
+        = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
     option.sliderPosition = *m_markerValue;
-    const QRect markerHandle = style()->subControlRect(QStyle::CC_Slider, &option,
-                                                       QStyle::SC_SliderHandle, this);
+    const QRect markerHandle
+        = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
     QRect bar = groove;
     if (orientation() == Qt::Horizontal) {
         const int centre = (markerHandle.left() + markerHandle.right()) / 2;
@@ -62,14 +62,15 @@ void FancySlider::paintEvent(QPaintEvent *event)
 
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option,
-                                                 QStyle::SC_SliderGroove, this);
+    const QRect groove
+        = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
     option.sliderPosition = *m_markerValue;
-    const QRect markerHandle = style()->subControlRect(QStyle::CC_Slider, &option,
-                                                       QStyle::SC_SliderHandle, this);
+    const QRect markerHandle
+        = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
     const int cy = (markerHandle.top() + markerHandle.bottom()) / 2;
     const int x = groove.left() - m_arrowPad;
-    const QPolygon arrow({QPoint(x - m_arrowWidth, cy), QPoint(x, cy + m_arrowHeight / 2),
+    const QPolygon arrow({QPoint(x - m_arrowWidth, cy),
+                          QPoint(x, cy + m_arrowHeight / 2),
                           QPoint(x, cy - m_arrowHeight / 2)});
     painter.drawPolygon(arrow);
     painter.setPen(m_markerColor);

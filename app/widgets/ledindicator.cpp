@@ -63,9 +63,8 @@ void LedIndicator::paintEvent(QPaintEvent *)
         painter.drawRect(contentsRect());
         return;
     }
-    painter.drawEllipse(QRect(QPoint((width() - m_ledSize.width()) / 2,
-                                     (height() - m_ledSize.height()) / 2),
-                              m_ledSize));
+    painter.drawEllipse(QRect(
+        QPoint((width() - m_ledSize.width()) / 2, (height() - m_ledSize.height()) / 2), m_ledSize));
 }
 
 } // namespace Lzk

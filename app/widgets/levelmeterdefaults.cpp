@@ -17,10 +17,11 @@ void setLevelMeterDefaultScheme(LevelMeterInterface *meter, bool greyed)
     if (greyed) {
         meter->setColorScheme(style->property("meterLevelMuteLow").value<QColor>(),
                               style->property("meterLevelMuteMid").value<QColor>(),
-                              style->property("meterLevelMuteLimit").value<QColor>(), section);
+                              style->property("meterLevelMuteLimit").value<QColor>(),
+                              section);
     } else {
-        meter->setColorScheme(style->meterLevelLow(), style->meterLevelMid(),
-                              style->meterLevelLimit(), section);
+        meter->setColorScheme(
+            style->meterLevelLow(), style->meterLevelMid(), style->meterLevelLimit(), section);
     }
 }
 

@@ -1,13 +1,8 @@
 #include "progressanimation.h"
 
-#include "busyanimation.h"
-
-#include <QEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -15,11 +10,10 @@
 namespace Lzk {
 
 ProgressAnimation::ProgressAnimation(QWidget *parent)
-    : QWidget(parent)
+    : CentredOverlay(parent)
     , m_explanationLabel(new QLabel(this))
     , m_progressBar(new QProgressBar(this))
     , m_cancelButton(new QPushButton(tr("Cancel"), this))
-    , m_watched(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_explanationLabel, 0, Qt::AlignHCenter);
@@ -27,9 +21,6 @@ ProgressAnimation::ProgressAnimation(QWidget *parent)
     layout->addWidget(m_cancelButton);
     connect(m_cancelButton, &QPushButton::clicked, this, &ProgressAnimation::cancelRequested);
     setAutoFillBackground(true);
-    if (parent)
-        parent->installEventFilter(this);
-    hide();
 }
 
 void ProgressAnimation::setBusy(bool busy)
@@ -62,26 +53,6 @@ void ProgressAnimation::setExplanation(const QString &text)
         adjustSize();
         updatePlacement();
     }
-}
-
-void ProgressAnimation::updatePlacement()
-{
-    centreOnParent(this);
-}
-
-bool ProgressAnimation::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watched && event->type() == QEvent::Resize)
-        updatePlacement();
-    return QWidget::eventFilter(watched, event);
-}
-
-void ProgressAnimation::paintEvent(QPaintEvent *)
-{
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
 } // namespace Lzk

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "centredoverlay.h"
 
 class QLabel;
 class QProgressBar;
@@ -11,7 +10,7 @@ namespace Lzk {
 
 // An overlay centred on its parent during a long computation: explanation, progress (or a
 // busy indicator) and a Cancel button.
-class ProgressAnimation : public QWidget
+class ProgressAnimation : public CentredOverlay
 {
     Q_OBJECT
 public:
@@ -21,7 +20,6 @@ public:
     // 0 … 1; negative shows the busy indicator.
     void setProgress(double fraction);
     void setExplanation(const QString &text);
-    void updatePlacement();
 
     QProgressBar *progressBar() const { return m_progressBar; }
     QPushButton *cancelButton() const { return m_cancelButton; }
@@ -29,15 +27,10 @@ public:
 signals:
     void cancelRequested();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     QLabel *m_explanationLabel = nullptr;  // child
     QProgressBar *m_progressBar = nullptr; // child
     QPushButton *m_cancelButton = nullptr; // child
-    QPointer<QWidget> m_watched;
 };
 
 } // namespace Lzk

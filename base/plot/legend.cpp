@@ -35,7 +35,8 @@ protected:
         Legend::drawIdentifier(&painter, QRectF(0, 0, IdentifierWidth, r.height()), m_data);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(r.adjusted(IdentifierWidth + Spacing, 0, 0, 0),
-                         Qt::AlignLeft | Qt::AlignVCenter, m_data.title);
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         m_data.title);
     }
 
 private:
@@ -55,8 +56,8 @@ Legend::Legend(QWidget *parent)
 
 void Legend::updateLegend(const PlotItem *item, const QList<LegendData> &data)
 {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                           [item](const Entry &e) { return e.item == item; });
+    auto it = std::find_if(
+        m_entries.begin(), m_entries.end(), [item](const Entry &e) { return e.item == item; });
     int insertAt = m_layout->count() - 1; // before the stretch
     if (it != m_entries.end()) {
         if (!it->widgets.isEmpty())

@@ -91,6 +91,10 @@ Plot::Plot(QWidget *parent)
 
 Plot::~Plot()
 {
+    // Helpers living on the canvas (legends, pickers) go while the plot is still whole, so
+    // one that owns an item can delete it before the plot deletes the rest.
+    delete m_canvas;
+    m_canvas = nullptr;
     const QList<PlotItem *> items = m_items;
     for (PlotItem *item : items) {
         if (m_autoDelete)
@@ -301,10 +305,10 @@ void Plot::attachItem(PlotItem *item, bool on)
 {
     if (on) {
         // Equal z keeps the order of attaching.
-        const auto at = std::upper_bound(m_items.begin(), m_items.end(), item,
-                                         [](const PlotItem *a, const PlotItem *b) {
-                                             return a->z() < b->z();
-                                         });
+        const auto at = std::upper_bound(
+            m_items.begin(), m_items.end(), item, [](const PlotItem *a, const PlotItem *b) {
+                return a->z() < b->z();
+            });
         m_items.insert(at, item);
         updateLegend(item);
     } else {
@@ -355,8 +359,10 @@ void Plot::updateAxes()
         const QRectF rect = item->boundingRect();
         if (rect.width() < 0.0 || rect.height() < 0.0)
             continue;
-        bounds[item->xAxis()] = bounds[item->xAxis()].isNull() ? rect : bounds[item->xAxis()] | rect;
-        bounds[item->yAxis()] = bounds[item->yAxis()].isNull() ? rect : bounds[item->yAxis()] | rect;
+        bounds[item->xAxis()]
+            = bounds[item->xAxis()].isNull() ? rect : bounds[item->xAxis()] | rect;
+        bounds[item->yAxis()]
+            = bounds[item->yAxis()].isNull() ? rect : bounds[item->yAxis()] | rect;
     }
     for (int i = 0; i < PlotAxis::Count; ++i) {
         AxisData &d = *m_axes[i];
@@ -375,8 +381,8 @@ void Plot::updateAxes()
             }
         }
         if (!d.divValid) {
-            d.scaleDiv = d.engine->divideScale(d.minValue, d.maxValue, d.maxMajor, d.maxMinor,
-                                               d.stepSize);
+            d.scaleDiv
+                = d.engine->divideScale(d.minValue, d.maxValue, d.maxMajor, d.maxMinor, d.stepSize);
             d.divValid = true;
         }
         d.widget->setScaleDiv(d.scaleDiv);
@@ -417,7 +423,8 @@ void Plot::updateLayout()
     };
     QRect c = r;
     c.setLeft(r.left() + std::max({dim(yLeft), overhang(xBottom, true), overhang(xTop, true)}));
-    c.setRight(r.right() - std::max({dim(yRight), overhang(xBottom, false), overhang(xTop, false)}));
+    c.setRight(r.right()
+               - std::max({dim(yRight), overhang(xBottom, false), overhang(xTop, false)}));
     c.setTop(r.top() + std::max({dim(xTop), overhang(yLeft, true), overhang(yRight, true)}));
     c.setBottom(r.bottom()
                 - std::max({dim(xBottom), overhang(yLeft, false), overhang(yRight, false)}));

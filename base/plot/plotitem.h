@@ -31,8 +31,13 @@ struct LegendData
 class PlotItem
 {
 public:
-    enum Rtti { Rtti_PlotItem = 0, Rtti_PlotGrid = 1, Rtti_PlotLegend = 2, Rtti_PlotCurve = 5,
-                Rtti_PlotUserItem = 1000 };
+    enum Rtti {
+        Rtti_PlotItem = 0,
+        Rtti_PlotGrid = 1,
+        Rtti_PlotLegend = 2,
+        Rtti_PlotCurve = 5,
+        Rtti_PlotUserItem = 1000
+    };
     enum ItemAttribute { Legend = 0x01, AutoScale = 0x02 };
     enum RenderHint { RenderAntialiased = 0x01 };
 

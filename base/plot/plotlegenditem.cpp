@@ -57,8 +57,8 @@ PlotLegendItem::Layout PlotLegendItem::layout(const QRectF &canvasRect) const
             continue;
         for (const LegendData &data : item->legendData()) {
             result.entries.append(Entry{item, data, {}});
-            entryWidth = std::max(entryWidth, IdentifierWidth + Spacing
-                                                  + metrics.horizontalAdvance(data.title) + 2);
+            entryWidth = std::max(
+                entryWidth, IdentifierWidth + Spacing + metrics.horizontalAdvance(data.title) + 2);
         }
     }
     const int count = int(result.entries.size());
@@ -86,7 +86,8 @@ PlotLegendItem::Layout PlotLegendItem::layout(const QRectF &canvasRect) const
     result.frame = QRect(QPoint(x, y), size);
     for (int i = 0; i < count; ++i) {
         result.entries[i].rect = QRect(x + Padding + (i % columns) * entryWidth,
-                                       y + Padding + (i / columns) * entryHeight, entryWidth,
+                                       y + Padding + (i / columns) * entryHeight,
+                                       entryWidth,
                                        entryHeight);
     }
     return result;
@@ -123,12 +124,14 @@ void PlotLegendItem::draw(QPainter *painter,
     painter->setBrush(m_backgroundBrush);
     painter->drawRect(l.frame);
     for (const Entry &entry : l.entries) {
-        Legend::drawIdentifier(painter, QRectF(entry.rect.left(), entry.rect.top(),
-                                               IdentifierWidth, entry.rect.height()),
-                               entry.data);
+        Legend::drawIdentifier(
+            painter,
+            QRectF(entry.rect.left(), entry.rect.top(), IdentifierWidth, entry.rect.height()),
+            entry.data);
         painter->setPen(m_textPen);
         painter->drawText(entry.rect.adjusted(IdentifierWidth + Spacing, 0, 0, 0),
-                          Qt::AlignLeft | Qt::AlignVCenter, entry.data.title);
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          entry.data.title);
     }
     painter->restore();
 }

@@ -33,8 +33,7 @@ protected:
 };
 
 // Bounding rectangle of the samples that pass the filter.
-template <typename Accept>
-QRectF boundingRectOf(const QList<QPointF> &samples, Accept accept)
+template <typename Accept> QRectF boundingRectOf(const QList<QPointF> &samples, Accept accept)
 {
     bool any = false;
     double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;

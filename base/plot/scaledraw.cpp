@@ -61,10 +61,14 @@ QRectF ScaleDraw::labelRect(const QFont &font, double value) const
     case BottomScale:
         return {p - size.width() / 2, m_position.y() + offset, size.width(), size.height()};
     case TopScale:
-        return {p - size.width() / 2, m_position.y() - offset - size.height(), size.width(),
+        return {p - size.width() / 2,
+                m_position.y() - offset - size.height(),
+                size.width(),
                 size.height()};
     case LeftScale:
-        return {m_position.x() - offset - size.width(), p - size.height() / 2, size.width(),
+        return {m_position.x() - offset - size.width(),
+                p - size.height() / 2,
+                size.width(),
                 size.height()};
     case RightScale:
         return {m_position.x() + offset, p - size.height() / 2, size.width(), size.height()};
@@ -77,8 +81,8 @@ double ScaleDraw::extent(const QFont &font) const
     double labelExtent = 0.0;
     for (const double value : m_scaleDiv.ticks(ScaleDiv::MajorTick)) {
         const QSizeF size = label(value).textSize(font);
-        labelExtent = std::max(labelExtent,
-                               orientation() == Qt::Vertical ? size.width() : size.height());
+        labelExtent
+            = std::max(labelExtent, orientation() == Qt::Vertical ? size.width() : size.height());
     }
     return MajorTickLength + (labelExtent > 0.0 ? LabelSpacing + labelExtent : 0.0) + 1.0;
 }
@@ -125,8 +129,8 @@ void ScaleDraw::draw(QPainter *painter, const QPalette &palette) const
     const double lo = std::min(m_scaleDiv.lowerBound(), m_scaleDiv.upperBound());
     const double hi = std::max(m_scaleDiv.lowerBound(), m_scaleDiv.upperBound());
     const double tolerance = (hi - lo) * 1.0e-9;
-    const int lengths[ScaleDiv::TickTypeCount] = {MinorTickLength, MediumTickLength,
-                                                  MajorTickLength};
+    const int lengths[ScaleDiv::TickTypeCount]
+        = {MinorTickLength, MediumTickLength, MajorTickLength};
     for (int type = 0; type < ScaleDiv::TickTypeCount; ++type) {
         for (const double value : m_scaleDiv.ticks(ScaleDiv::TickType(type))) {
             if (value < lo - tolerance || value > hi + tolerance)

@@ -50,21 +50,18 @@ double AbstractScaleEngine::divideInterval(double width, int maxSteps) const
     return m_base * power;
 }
 
-ScaleDiv LinearScaleEngine::divideScale(double x1,
-                                        double x2,
-                                        int maxMajorSteps,
-                                        int maxMinorSteps,
-                                        double stepSize) const
+ScaleDiv LinearScaleEngine::divideScale(
+    double x1, double x2, int maxMajorSteps, int maxMinorSteps, double stepSize) const
 {
     const Interval range = Interval(x1, x2).normalized();
     if (range.width() <= 0.0 || !accepts(x1, x2))
         return ScaleDiv(x1, x2, {}, {}, {});
-    const double step = stepSize > 0.0 ? stepSize
-                                       : divideInterval(range.width(), std::max(1, maxMajorSteps));
+    const double step
+        = stepSize > 0.0 ? stepSize : divideInterval(range.width(), std::max(1, maxMajorSteps));
     const double lo = range.minValue();
     const double hi = range.maxValue();
-    const QList<double> major = stepTicks(std::ceil(lo / step - BoundTolerance) * step, hi, step,
-                                          lo, hi);
+    const QList<double> major
+        = stepTicks(std::ceil(lo / step - BoundTolerance) * step, hi, step, lo, hi);
     QList<double> minor;
     QList<double> medium;
     const double minorStep = divideInterval(step, maxMinorSteps);
@@ -90,11 +87,8 @@ bool LogScaleEngine::accepts(double x1, double x2) const
     return AbstractScaleEngine::accepts(x1, x2) && x1 > 0.0 && x2 > 0.0;
 }
 
-ScaleDiv LogScaleEngine::divideScale(double x1,
-                                     double x2,
-                                     int maxMajorSteps,
-                                     int maxMinorSteps,
-                                     double stepSize) const
+ScaleDiv LogScaleEngine::divideScale(
+    double x1, double x2, int maxMajorSteps, int maxMinorSteps, double stepSize) const
 {
     if (!accepts(x1, x2) || x1 == x2)
         return ScaleDiv(x1, x2, {}, {}, {});

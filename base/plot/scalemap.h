@@ -19,10 +19,7 @@ public:
     double pDist() const { return m_p2 > m_p1 ? m_p2 - m_p1 : m_p1 - m_p2; }
     Transformation transformation() const { return m_transformation; }
 
-    double transform(double value) const
-    {
-        return m_p1 + (forward(value) - m_ts1) * m_cnv;
-    }
+    double transform(double value) const { return m_p1 + (forward(value) - m_ts1) * m_cnv; }
     double invTransform(double position) const;
 
 private:

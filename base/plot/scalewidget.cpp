@@ -163,11 +163,12 @@ void ScaleWidget::paintEvent(QPaintEvent *)
     switch (m_scaleDraw->alignment()) {
     case ScaleDraw::BottomScale:
         painter.drawText(QRect(r.left(), r.bottom() - titleHeight + 1, r.width(), titleHeight),
-                         Qt::AlignCenter, m_title);
+                         Qt::AlignCenter,
+                         m_title);
         break;
     case ScaleDraw::TopScale:
-        painter.drawText(QRect(r.left(), r.top(), r.width(), titleHeight), Qt::AlignCenter,
-                         m_title);
+        painter.drawText(
+            QRect(r.left(), r.top(), r.width(), titleHeight), Qt::AlignCenter, m_title);
         break;
     case ScaleDraw::LeftScale:
     case ScaleDraw::RightScale: {

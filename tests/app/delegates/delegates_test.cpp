@@ -20,8 +20,13 @@ TEST(ProgressBarDelegate, roundsToPermilleAndHidesNegativeProgress)
         QVariant progress;
         std::optional<int> permille;
     } cases[] = {
-        {0.0, 0},      {-0.0004, 0},     {-0.001, std::nullopt}, {-1.0, std::nullopt},
-        {0.4567, 457}, {1.0, 1000},      {QVariant(), 0},
+        {0.0, 0},
+        {-0.0004, 0},
+        {-0.001, std::nullopt},
+        {-1.0, std::nullopt},
+        {0.4567, 457},
+        {1.0, 1000},
+        {QVariant(), 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.progress.toString().toStdString());
@@ -45,7 +50,9 @@ protected:
         view.resize(300, 200);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        QObject::connect(&view, &Lzk::RowWiseHoverTableView::hoveredRowChanged, &view,
+        QObject::connect(&view,
+                         &Lzk::RowWiseHoverTableView::hoveredRowChanged,
+                         &view,
                          [this](int row) { rows.append(row); });
     }
 
@@ -54,8 +61,8 @@ protected:
     QStandardItemModel model;
     Lzk::RowWiseHoverTableView view;
     QStyledItemDelegate *wrapped = new QStyledItemDelegate(&view);
-    Lzk::RowWiseHoverDelegateDecorator *decorator = new Lzk::RowWiseHoverDelegateDecorator(wrapped,
-                                                                                          &view);
+    Lzk::RowWiseHoverDelegateDecorator *decorator
+        = new Lzk::RowWiseHoverDelegateDecorator(wrapped, &view);
     QList<int> rows;
 };
 
@@ -78,7 +85,9 @@ TEST_F(HoverTableTest, hoveredRowStaysWhileACellIsEdited)
 {
     QTest::mouseMove(view.viewport(), centreOf(1));
     view.edit(model.index(0, 0));
-    ASSERT_TRUE(view.isPersistentEditorOpen(model.index(0, 0)) || view.indexWidget(model.index(0, 0)) || view.viewport()->findChild<QLineEdit *>());
+    ASSERT_TRUE(view.isPersistentEditorOpen(model.index(0, 0))
+                || view.indexWidget(model.index(0, 0))
+                || view.viewport()->findChild<QLineEdit *>());
     QTest::mouseMove(view.viewport(), centreOf(3));
     EXPECT_EQ(view.hoveredRow(), 1);
     EXPECT_EQ(rows, QList<int>{1});

@@ -51,8 +51,8 @@ const QString BusyGif = QStringLiteral(":/styled-busy.gif");
 
 std::unique_ptr<QWidget> frequencyPlot()
 {
-    auto plot = std::make_unique<Lzk::CurvePlot>(nullptr, QStringLiteral("Frequency [Hz]"),
-                                                 QStringLiteral("Level [dB]"));
+    auto plot = std::make_unique<Lzk::CurvePlot>(
+        nullptr, QStringLiteral("Frequency [Hz]"), QStringLiteral("Level [dB]"));
     plot->setAxisScaleEngine(Lzk::Plot::xBottom, std::make_unique<Lzk::LogScaleEngine>());
     plot->setAxisScaleDraw(Lzk::Plot::xBottom, new Lzk::FrequencyScaleDraw);
     plot->setAxisScaleDiv(Lzk::Plot::xBottom, Lzk::makeFrequencyScaleDiv());
@@ -64,18 +64,21 @@ std::unique_ptr<QWidget> frequencyPlot()
             y.append(level(hz));
         plot->createCurve(QPen(colour, 2), title)->setSamples(f, y);
     };
-    curve(Qt::darkCyan, QStringLiteral("Low shelf"),
-          [](double hz) { return 6.0 / (1.0 + std::pow(hz / 120.0, 2)); });
-    curve(Qt::darkMagenta, QStringLiteral("Bell 1 kHz"),
-          [](double hz) { return -9.0 * std::exp(-std::pow(std::log2(hz / 1000.0) * 2, 2)); });
+    curve(Qt::darkCyan, QStringLiteral("Low shelf"), [](double hz) {
+        return 6.0 / (1.0 + std::pow(hz / 120.0, 2));
+    });
+    curve(Qt::darkMagenta, QStringLiteral("Bell 1 kHz"), [](double hz) {
+        return -9.0 * std::exp(-std::pow(std::log2(hz / 1000.0) * 2, 2));
+    });
     auto *gapped = new Lzk::GappedQwtPlotCurve(QStringLiteral("Measured, with gaps"));
     gapped->setPen(QPen(Qt::darkRed, 2));
     gapped->setLegendAttribute(Lzk::PlotCurve::LegendShowLine);
     QList<QPointF> points;
     for (const double hz : f) {
         const bool missing = hz > 400 && hz < 700;
-        points.append({hz, missing ? std::numeric_limits<double>::quiet_NaN()
-                                   : -12 + 3 * std::sin(std::log(hz) * 3)});
+        points.append({hz,
+                       missing ? std::numeric_limits<double>::quiet_NaN()
+                               : -12 + 3 * std::sin(std::log(hz) * 3)});
     }
     gapped->setGappedSamples(points);
     gapped->attach(plot.get());
@@ -165,14 +168,18 @@ std::unique_ptr<QWidget> overlays()
     glass->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 90);"));
     glass->setStartYPx(150);
     glass->setActive(true);
-    auto *busy = new Lzk::ExtendedBusyAnimation(BusyGif, panel.get());
+    // Each overlay centres on a half of the panel.
+    auto *left = new QWidget(panel.get());
+    left->setGeometry(0, 0, 250, 300);
+    auto *right = new QWidget(panel.get());
+    right->setGeometry(250, 0, 250, 300);
+    auto *busy = new Lzk::ExtendedBusyAnimation(BusyGif, left);
     busy->setExplanation(QStringLiteral("Scanning the library"));
     busy->setBusy(true);
-    auto *progress = new Lzk::ProgressAnimation(panel.get());
+    auto *progress = new Lzk::ProgressAnimation(right);
     progress->setExplanation(QStringLiteral("Optimising"));
     progress->setBusy(true);
     progress->setProgress(0.456);
-    progress->move(10, 40);
     return panel;
 }
 
@@ -180,8 +187,8 @@ std::unique_ptr<QWidget> accordion()
 {
     auto widget = std::make_unique<Lzk::AccordeonWidget>();
     widget->addWidget(new QLabel(QStringLiteral("EQ settings")), QStringLiteral("EQ"), 1);
-    Lzk::AccordeonWidgetItem *closed = widget->addWidget(new QLabel(QStringLiteral("Delay")),
-                                                         QStringLiteral("Delay"), 0);
+    Lzk::AccordeonWidgetItem *closed
+        = widget->addWidget(new QLabel(QStringLiteral("Delay")), QStringLiteral("Delay"), 0);
     closed->setOpen(false);
     return widget;
 }
@@ -224,10 +231,10 @@ std::unique_ptr<QWidget> delegates()
     auto *textModel = new QStandardItemModel(2, 2, panel.get());
     auto *texts = new QTableView(panel.get());
     texts->setModel(textModel);
-    texts->setItemDelegateForColumn(0, new Lzk::RichTextDelegate(Lzk::RichTextDelegate::Html,
-                                                                 texts));
-    texts->setItemDelegateForColumn(1, new Lzk::TwoLineItemDelegate(Qt::DisplayRole,
-                                                                    Qt::ToolTipRole, texts));
+    texts->setItemDelegateForColumn(0,
+                                    new Lzk::RichTextDelegate(Lzk::RichTextDelegate::Html, texts));
+    texts->setItemDelegateForColumn(
+        1, new Lzk::TwoLineItemDelegate(Qt::DisplayRole, Qt::ToolTipRole, texts));
     textModel->setData(textModel->index(0, 0), QStringLiteral("<b>Bold</b> and <i>italic</i>"));
     textModel->setData(textModel->index(0, 1), QStringLiteral("Rescue point"));
     textModel->setData(textModel->index(0, 1), QStringLiteral("yesterday"), Qt::ToolTipRole);
@@ -277,8 +284,8 @@ TEST(Gallery, grabsEveryWidgetToPng)
         const QImage image = widget->grab().toImage();
         EXPECT_EQ(image.size(), entry.size);
         EXPECT_TRUE(hasSeveralColours(image));
-        const QString file = dir.filePath(
-            QStringLiteral("gallery/%1.png").arg(QString::fromLatin1(entry.name)));
+        const QString file
+            = dir.filePath(QStringLiteral("gallery/%1.png").arg(QString::fromLatin1(entry.name)));
         EXPECT_TRUE(image.save(file)) << file.toStdString();
     }
 }

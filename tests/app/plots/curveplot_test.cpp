@@ -50,9 +50,18 @@ TEST(FrequencyScaleDraw, labelsWholeKilohertzWithK)
         double value;
         const char *label;
     } cases[] = {
-        {0, "0"},       {20000, "20k"},   {1000, "1k"},     {1000.5, "1k"},
-        {1000.0004, "1k"}, {2500, "2500"}, {500, "500"},    {31.5, "31.5"},
-        {-1000, "-1k"}, {-1500, "-1500"}, {24000, "24k"},  {999.9, "999.9"},
+        {0, "0"},
+        {20000, "20k"},
+        {1000, "1k"},
+        {1000.5, "1k"},
+        {1000.0004, "1k"},
+        {2500, "2500"},
+        {500, "500"},
+        {31.5, "31.5"},
+        {-1000, "-1k"},
+        {-1500, "-1500"},
+        {24000, "24k"},
+        {999.9, "999.9"},
     };
     const Lzk::FrequencyScaleDraw draw;
     for (const auto &c : cases) {
@@ -87,13 +96,13 @@ TEST(FrequencyScaleDivs, upToAnyMaximum)
         {40, {30}, {}, {20, 40}},
         {20, {}, {}, {20, 20}},
         {20000,
-         {30, 40, 60, 70, 80, 90, 200, 300, 400, 600, 700, 800, 900, 2000, 3000, 4000, 6000,
-          7000, 8000, 9000},
+         {30,  40,  60,  70,   80,   90,   200,  300,  400,  600,
+          700, 800, 900, 2000, 3000, 4000, 6000, 7000, 8000, 9000},
          {50, 500, 5000},
          {20, 100, 1000, 10000, 20000}},
         {24000,
-         {30, 40, 60, 70, 80, 90, 200, 300, 400, 600, 700, 800, 900, 2000, 3000, 4000, 6000,
-          7000, 8000, 9000, 20000},
+         {30,  40,  60,   70,   80,   90,   200,  300,  400,  600,  700,
+          800, 900, 2000, 3000, 4000, 6000, 7000, 8000, 9000, 20000},
          {50, 500, 5000},
          {20, 100, 1000, 10000, 24000}},
     };
@@ -146,8 +155,8 @@ TEST(CurvePlot, pointFromMouseEventMapsThroughTheCanvas)
     plot.replot();
     const QWidget *canvas = plot.canvas();
     const QPointF inPlot = canvas->pos() + QPointF(canvas->width() - 1, 0);
-    const QMouseEvent event(QEvent::MouseMove, inPlot, inPlot, Qt::NoButton, Qt::NoButton,
-                            Qt::NoModifier);
+    const QMouseEvent event(
+        QEvent::MouseMove, inPlot, inPlot, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     const QPointF p = plot.pointFromMouseEvent(&event);
     EXPECT_NEAR(p.x(), 100, 1e-9);
     EXPECT_NEAR(p.y(), 50, 1e-9);

@@ -20,7 +20,9 @@ protected:
         plot.resize(500, 300);
         a = plot.createCurve(QPen(Qt::red), QStringLiteral("alpha"));
         b = plot.createCurve(QPen(Qt::blue), QStringLiteral("beta"));
-        QObject::connect(&legend, &Lzk::HideableLegend::hoveredItemChanged, &legend,
+        QObject::connect(&legend,
+                         &Lzk::HideableLegend::hoveredItemChanged,
+                         &legend,
                          [this](Lzk::PlotItem *hovered, Lzk::PlotItem *unhovered) {
                              changes.append(Change(hovered, unhovered));
                          });
@@ -75,7 +77,24 @@ TEST_F(HideableLegendTest, iconSitsTenPixelsFromBottomLeft)
     plot.resize(500, 400);
     QApplication::processEvents();
     const QWidget *icon = legend.showIcon();
-    EXPECT_EQ(icon->pos(),
-              QPoint(10, plot.canvas()->height() - icon->sizeHint().height() - 10));
+    EXPECT_EQ(icon->pos(), QPoint(10, plot.canvas()->height() - icon->sizeHint().height() - 10));
     EXPECT_EQ(icon->sizeHint(), QSize(32, 32));
+}
+
+TEST(HideableLegend, owningLegendOnTheCanvasGoesWithThePlot)
+{
+    // The legend item is deleted once, by its owner, whether the plot auto-deletes or not.
+    for (const bool autoDelete : {true, false}) {
+        auto *plot = new Lzk::CurvePlot(nullptr, QString(), QString());
+        plot->setAutoDelete(autoDelete);
+        Lzk::CurvePlotCurve *curve = plot->createCurve(QPen(Qt::red), QStringLiteral("alpha"));
+        auto *legend = new Lzk::HideableLegend(plot, true);
+        EXPECT_EQ(legend->parent(), plot->canvas());
+        EXPECT_EQ(plot->itemList(Lzk::PlotItem::Rtti_PlotLegend).size(), 1);
+        delete plot;
+        if (!autoDelete) {
+            EXPECT_EQ(curve->plot(), nullptr);
+            delete curve;
+        }
+    }
 }

@@ -29,8 +29,14 @@ namespace {
 void turnWheel(QWidget *widget)
 {
     const QPointF pos = QPointF(widget->rect().center());
-    QWheelEvent event(pos, widget->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(pos,
+                      widget->mapToGlobal(pos),
+                      QPoint(),
+                      QPoint(0, -120),
+                      Qt::NoButton,
+                      Qt::NoModifier,
+                      Qt::NoScrollPhase,
+                      false);
     QApplication::sendEvent(widget, &event);
 }
 

@@ -33,8 +33,14 @@ TEST(SpinBoxSteps, firstThresholdAboveTheValueGivesTheStep)
     {
         double value, frequencyStep, qualityStep;
     } cases[] = {
-        {0, 5, 0.05},   {99.9, 5, 50},  {100, 10, 50},     {999, 50, 50},
-        {1000, 100, 50}, {9999, 500, 50}, {10000, 1000, 50}, {1e9, 1000, 50},
+        {0, 5, 0.05},
+        {99.9, 5, 50},
+        {100, 10, 50},
+        {999, 50, 50},
+        {1000, 100, 50},
+        {9999, 500, 50},
+        {10000, 1000, 50},
+        {1e9, 1000, 50},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);

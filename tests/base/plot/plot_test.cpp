@@ -5,8 +5,6 @@
 #include <base/plot/scaleengine.h>
 #include <base/plot/scalewidget.h>
 
-#include <tests/support/logcapture.h>
-
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -14,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tests/support/logcapture.h>
 
 namespace {
 
@@ -82,7 +81,8 @@ TEST(PlotCurve, breaksAtNaNAndInfiniteSamples)
         {"nan in y", {{1, 1}, {2, NaN}, {3, 3}, {4, 4}}, {{0, 0}, {2, 3}}},
         {"two gaps", {{1, 1}, {2, NaN}, {3, NaN}, {4, 4}, {5, 5}}, {{0, 0}, {3, 4}}},
         {"last sample missing", {{1, 1}, {2, 2}, {3, NaN}}, {{0, 1}}},
-        {"infinite y and nan x", {{1, 1}, {2, Inf}, {3, 3}, {NaN, 4}, {5, 5}, {6, 6}},
+        {"infinite y and nan x",
+         {{1, 1}, {2, Inf}, {3, 3}, {NaN, 4}, {5, 5}, {6, 6}},
          {{0, 0}, {2, 2}, {4, 5}}},
         {"nothing valid", {{1, NaN}, {2, -Inf}}, {}},
         {"empty", {}, {}},
@@ -154,7 +154,8 @@ TEST(Plot, logAxisKeepsLastValidRangeAndWarns)
     }
     // The map stays finite where the refused range would have produced log(0).
     EXPECT_NEAR(plot.invTransform(Lzk::Plot::xBottom, plot.transform(Lzk::Plot::xBottom, 1000)),
-                1000, 1e-6);
+                1000,
+                1e-6);
 }
 
 TEST(Plot, axesLineUpWithTheCanvas)
