@@ -23,24 +23,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-class RecordingGappedCurve : public Lzk::GappedQwtPlotCurve
-{
-public:
-    mutable QList<std::pair<qsizetype, qsizetype>> runs;
-
-protected:
-    void drawLines(QPainter *painter,
-                   const Lzk::ScaleMap &xMap,
-                   const Lzk::ScaleMap &yMap,
-                   const QRectF &canvasRect,
-                   qsizetype from,
-                   qsizetype to) const override
-    {
-        runs.append({from, to});
-        GappedQwtPlotCurve::drawLines(painter, xMap, yMap, canvasRect, from, to);
-    }
-};
-
 } // namespace
 
 TEST(FrequencyScaleDraw, labelsWholeKilohertzWithK)
@@ -162,31 +144,10 @@ TEST(CurvePlot, pointFromMouseEventMapsThroughTheCanvas)
     EXPECT_NEAR(p.y(), 50, 1e-9);
 }
 
-TEST(GappedQwtPlotCurve, drawsOnlyRunsBetweenGaps)
+// How the runs are split is the plot layer's own (tested with it); here the gapped curve's
+// bounds and its pixels.
+TEST(GappedQwtPlotCurve, boundsIgnoreTheGaps)
 {
-    const struct
-    {
-        const char *name;
-        QList<QPointF> samples;
-        QList<std::pair<qsizetype, qsizetype>> runs;
-    } cases[] = {
-        {"single gap", {{1, 1}, {2, NaN}, {3, 3}, {4, 4}}, {{0, 0}, {2, 3}}},
-        {"double gap", {{1, 1}, {2, NaN}, {3, NaN}, {4, 4}, {5, 5}}, {{0, 0}, {3, 4}}},
-        {"trailing gap", {{1, 1}, {2, 2}, {3, NaN}}, {{0, 1}}},
-        {"all gaps", {{1, NaN}, {2, NaN}}, {}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        RecordingGappedCurve curve;
-        curve.setGappedSamples(c.samples);
-        QImage image(50, 50, QImage::Format_ARGB32);
-        QPainter painter(&image);
-        Lzk::ScaleMap map;
-        map.setScaleInterval(0, 5);
-        map.setPaintInterval(0, 50);
-        curve.draw(&painter, map, map, QRectF(0, 0, 50, 50));
-        EXPECT_EQ(curve.runs, c.runs);
-    }
     Lzk::GappedQwtPlotCurve onlyGaps;
     onlyGaps.setGappedSamples({{1, NaN}, {500, NaN}});
     EXPECT_EQ(onlyGaps.boundingRect(), QRectF(1, 1, -2, -2));
