@@ -108,18 +108,25 @@ std::unique_ptr<QWidget> meters()
 {
     auto panel = std::make_unique<QWidget>();
     auto *layout = new QHBoxLayout(panel.get());
-    for (const double level : {-40.0, -12.0, -1.0}) {
+    for (int i = 0; i < 3; ++i) {
         auto *meter = new Lzk::ScaleLevelMeter(panel.get());
         meter->setRange(-60, 0, 6);
-        meter->setLevel(level);
         layout->addWidget(meter);
     }
     auto *horizontal = new Lzk::ScaleLevelMeter(panel.get());
     horizontal->setOrientation(Qt::Horizontal);
     horizontal->setRange(-60, 0, 6);
-    horizontal->setLevel(-20);
     layout->addWidget(horizontal);
     return panel;
+}
+
+// A shown meter starts empty; levels come after.
+void feedMeters(QWidget *panel)
+{
+    const double levels[] = {-40, -12, -1, -20};
+    int i = 0;
+    for (Lzk::ScaleLevelMeter *meter : panel->findChildren<Lzk::ScaleLevelMeter *>())
+        meter->setLevel(levels[i++ % 4]);
 }
 
 std::unique_ptr<QWidget> smallWidgets()
@@ -264,10 +271,11 @@ TEST(Gallery, grabsEveryWidgetToPng)
         const char *name;
         std::function<std::unique_ptr<QWidget>()> make;
         QSize size;
+        std::function<void(QWidget *)> afterShow = {};
     } entries[] = {
         {"frequency-plot", frequencyPlot, {640, 400}},
         {"pie-plot", piePlot, {400, 300}},
-        {"scale-level-meters", meters, {420, 240}},
+        {"scale-level-meters", meters, {420, 240}, feedMeters},
         {"small-widgets", smallWidgets, {640, 200}},
         {"overlays", overlays, {500, 300}},
         {"accordion", accordion, {240, 200}},
@@ -280,6 +288,8 @@ TEST(Gallery, grabsEveryWidgetToPng)
         const std::unique_ptr<QWidget> widget = entry.make();
         widget->resize(entry.size);
         widget->show();
+        if (entry.afterShow)
+            entry.afterShow(widget.get());
         QApplication::processEvents();
         const QImage image = widget->grab().toImage();
         EXPECT_EQ(image.size(), entry.size);
