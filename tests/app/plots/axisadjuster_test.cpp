@@ -64,3 +64,24 @@ TEST(AxisAdjuster, clickOnTheAxisShowsTheBoxesWithTheCurrentRange)
     EXPECT_FALSE(adjuster.lowerBox()->isVisible());
     EXPECT_FALSE(axis->property("isEdited").toBool());
 }
+
+TEST(AxisAdjuster, boxesCloseWhenTheFocusLeavesThem)
+{
+    QWidget window;
+    auto *plot = new Lzk::CurvePlot(&window, {}, {});
+    plot->setGeometry(0, 0, 400, 300);
+    auto *elsewhere = new QDoubleSpinBox(&window);
+    elsewhere->move(0, 310);
+    window.resize(400, 350);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Lzk::AxisAdjuster adjuster(Lzk::Plot::xBottom, 0, 1000, 10, plot);
+    adjuster.setCmapLimitBoxesShown(true);
+    adjuster.upperBox()->setFocus();
+    adjuster.lowerBox()->setFocus(); // moving between the boxes keeps them open
+    EXPECT_TRUE(adjuster.upperBox()->isVisible());
+    elsewhere->setFocus();
+    EXPECT_FALSE(adjuster.lowerBox()->isVisible());
+    EXPECT_FALSE(adjuster.upperBox()->isVisible());
+}
