@@ -112,8 +112,8 @@ void SlipDataExchanger::notifyTimeout(const DeviceCommand &cmd)
 bool SlipDataExchanger::updatePort(const SerialPortRef &port)
 {
     m_ports.remove(port);
-    auto udpPort = std::shared_ptr<SlipUdpPort>(
-        new SlipUdpPort(port, localDatagramPort, m_opener), deletePortLater);
+    auto udpPort = std::shared_ptr<SlipUdpPort>(new SlipUdpPort(port, localDatagramPort, m_opener),
+                                                deletePortLater);
     if (!udpPort->ready())
         return false;
     const SlipUdpPort *source = udpPort.get();
@@ -124,8 +124,8 @@ bool SlipDataExchanger::updatePort(const SerialPortRef &port)
     return true;
 }
 
-std::optional<SerialPortRef> SlipDataExchanger::portOfProtocol(
-    const AbstractDEProtocol *protocol) const
+std::optional<SerialPortRef>
+SlipDataExchanger::portOfProtocol(const AbstractDEProtocol *protocol) const
 {
     for (auto it = m_protocols.cbegin(); it != m_protocols.cend(); ++it) {
         if (it.value().get() == protocol)

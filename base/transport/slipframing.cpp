@@ -83,9 +83,8 @@ quint16 internetSum(QByteArrayView bytes)
     return quint16(sum);
 }
 
-std::optional<QByteArray> buildSlipDatagram(QByteArrayView payload,
-                                            quint16 sourcePort,
-                                            quint16 destinationPort)
+std::optional<QByteArray>
+buildSlipDatagram(QByteArrayView payload, quint16 sourcePort, quint16 destinationPort)
 {
     if (payload.size() > maxSlipPayloadSize)
         return std::nullopt;
@@ -112,8 +111,8 @@ std::optional<SlipDatagram> parseSlipDatagram(const QByteArray &frame, quint16 l
         return std::nullopt;
     }
     if (header->length.value() != frame.size()) {
-        qCDebug(lcProtocol) << "Ignoring packet with wrong length header:"
-                            << header->length.value() << ", actual size is" << frame.size();
+        qCDebug(lcProtocol) << "Ignoring packet with wrong length header:" << header->length.value()
+                            << ", actual size is" << frame.size();
         return std::nullopt;
     }
     if (header->checksum.value() != 0) {

@@ -44,7 +44,7 @@ struct tSlipUdpHeader
     static constexpr qsizetype byteSize = 8;
     tBe16 sourcePort;
     tBe16 destinationPort;
-    tBe16 length; // header and payload
+    tBe16 length;   // header and payload
     tBe16 checksum; // 0: none
 
     template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
@@ -65,9 +65,8 @@ constexpr qsizetype maxSlipPayloadSize = Slip::maxFrameSize - tSlipUdpHeader::by
 // byte is the high byte of a final word.
 quint16 internetSum(QByteArrayView bytes);
 // Header and payload; nothing for a payload longer than maxSlipPayloadSize.
-std::optional<QByteArray> buildSlipDatagram(QByteArrayView payload,
-                                            quint16 sourcePort,
-                                            quint16 destinationPort);
+std::optional<QByteArray>
+buildSlipDatagram(QByteArrayView payload, quint16 sourcePort, quint16 destinationPort);
 // The datagram of a frame for `localPort`, or nothing (with a debug line) when the frame is
 // for another port, has a wrong length field or a bad checksum.
 std::optional<SlipDatagram> parseSlipDatagram(const QByteArray &frame, quint16 localPort);

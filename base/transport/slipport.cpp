@@ -13,10 +13,10 @@ QIODevice *openSerialPort(const SerialPortRef &port, QObject *parent)
     serial->setPortName(port.systemLocation());
     serial->setBaudRate(SlipPort::baudRate);
     if (!serial->open(QIODevice::ReadWrite)) {
-        const char *name = QMetaEnum::fromType<QSerialPort::SerialPortError>().valueToKey(
-            serial->error());
-        qCWarning(lcProtocol).noquote() << "Open failed:" << name << "(" << serial->errorString()
-                                        << ")";
+        const char *name
+            = QMetaEnum::fromType<QSerialPort::SerialPortError>().valueToKey(serial->error());
+        qCWarning(lcProtocol).noquote()
+            << "Open failed:" << name << "(" << serial->errorString() << ")";
     }
     return serial;
 }

@@ -12,9 +12,8 @@ std::optional<TftpRequest> parseTftpRequest(const QByteArray &datagram)
     const QList<QByteArray> fields = datagram.mid(tBe16::byteSize).split('\0');
     if (fields.size() < 2)
         return std::nullopt;
-    return TftpRequest{opcode->value(),
-                       QString::fromLatin1(fields.at(0)),
-                       QString::fromLatin1(fields.at(1))};
+    return TftpRequest{
+        opcode->value(), QString::fromLatin1(fields.at(0)), QString::fromLatin1(fields.at(1))};
 }
 
 QByteArray tftpRequest(quint16 opcode, const QString &fileName, const QString &mode)

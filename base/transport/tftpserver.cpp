@@ -94,10 +94,8 @@ void TftpServer::processIncomingRequest()
         QByteArray buffer(requestBufferSize, '\0');
         QHostAddress sender;
         quint16 senderPort = 0;
-        const qint64 size = m_requestSocket->readDatagram(buffer.data(),
-                                                          buffer.size(),
-                                                          &sender,
-                                                          &senderPort);
+        const qint64 size
+            = m_requestSocket->readDatagram(buffer.data(), buffer.size(), &sender, &senderPort);
         if (size < 0)
             continue;
         buffer.truncate(size);
@@ -131,8 +129,8 @@ void TftpServer::handleRequest(const QByteArray &request,
             << "Malformed request, ignoring:" << QString::fromLatin1(request.mid(2).toHex());
         return;
     }
-    qCDebug(lcProtocol).noquote() << "Received RRQ, filename:" << parsed->fileName << ", mode:"
-                                  << parsed->mode;
+    qCDebug(lcProtocol).noquote() << "Received RRQ, filename:" << parsed->fileName
+                                  << ", mode:" << parsed->mode;
     if (parsed->mode.toLower() != QLatin1String("octet")) {
         qCWarning(lcProtocol).noquote() << "Unsupported transfer mode, ignoring:" << parsed->mode;
         return;

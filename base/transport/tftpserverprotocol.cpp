@@ -51,11 +51,10 @@ void TftpServerProtocol::sendBlock()
         emit failed(this);
         return;
     }
-    const QByteArray payload = m_data.mid(qsizetype(m_lastAcked) * Tftp::blockSize,
-                                          Tftp::blockSize);
-    m_socket->writeDatagram(tftpPacket(Tftp::opData, quint16(m_lastAcked + 1), payload),
-                            m_receiver,
-                            m_receiverPort);
+    const QByteArray payload
+        = m_data.mid(qsizetype(m_lastAcked) * Tftp::blockSize, Tftp::blockSize);
+    m_socket->writeDatagram(
+        tftpPacket(Tftp::opData, quint16(m_lastAcked + 1), payload), m_receiver, m_receiverPort);
 }
 
 void TftpServerProtocol::sendNowAndResetTimer()

@@ -18,9 +18,8 @@ SlipFront::SlipFront(QIODevice *line, DeviceEngine *engine, QObject *parent)
 
 SlipFront::~SlipFront() = default;
 
-std::unique_ptr<SlipFront> SlipFront::openPathUP(const QString &path,
-                                                 DeviceEngine *engine,
-                                                 QString *error)
+std::unique_ptr<SlipFront>
+SlipFront::openPathUP(const QString &path, DeviceEngine *engine, QString *error)
 {
     auto line = FdDevice::openPathUP(path, error);
     if (!line)

@@ -32,9 +32,8 @@ public:
 
     // For `zkfake --slip PATH`: opens the terminal at `path` (say, one end of a socat pair)
     // and serves the engine on it. Null with `error` set when the path does not open.
-    static std::unique_ptr<SlipFront> openPathUP(const QString &path,
-                                                 DeviceEngine *engine,
-                                                 QString *error = nullptr);
+    static std::unique_ptr<SlipFront>
+    openPathUP(const QString &path, DeviceEngine *engine, QString *error = nullptr);
 
     QIODevice *line() const { return m_line; }
     // Writes raw bytes, for tests that feed the program broken frames.

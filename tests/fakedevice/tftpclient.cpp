@@ -50,9 +50,8 @@ void BootLoaderTftpClient::openSocket()
 void BootLoaderTftpClient::sendRequest()
 {
     ++m_requestsSent;
-    m_socket->writeDatagram(tftpRequest(Tftp::opReadRequest, m_fileName, m_knobs.mode),
-                            m_server,
-                            m_serverPort);
+    m_socket->writeDatagram(
+        tftpRequest(Tftp::opReadRequest, m_fileName, m_knobs.mode), m_server, m_serverPort);
 }
 
 void BootLoaderTftpClient::onReadyRead()

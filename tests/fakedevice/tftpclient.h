@@ -68,9 +68,9 @@ private:
     quint16 m_serverPort = 0;
     QString m_fileName;
     TftpClientKnobs m_knobs;
-    QUdpSocket *m_socket = nullptr;      // child
-    QUdpSocket *m_ackSocket = nullptr;   // child, for ackFromOtherPort
-    QTimer *m_retryTimer = nullptr;      // child
+    QUdpSocket *m_socket = nullptr;    // child
+    QUdpSocket *m_ackSocket = nullptr; // child, for ackFromOtherPort
+    QTimer *m_retryTimer = nullptr;    // child
     QByteArray m_data;
     QHash<int, int> m_receipts;
     int m_expected = 1;

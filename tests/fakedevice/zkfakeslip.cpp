@@ -27,10 +27,8 @@ int main(int argc, char **argv)
     QString error;
     const auto front = Lzk::FakeDevice::SlipFront::openPathUP(args.at(1), &engine, &error);
     if (!front) {
-        std::fprintf(stderr,
-                     "zkfake_slip: cannot open %s: %s\n",
-                     qPrintable(args.at(1)),
-                     qPrintable(error));
+        std::fprintf(
+            stderr, "zkfake_slip: cannot open %s: %s\n", qPrintable(args.at(1)), qPrintable(error));
         return 1;
     }
     return app.exec();

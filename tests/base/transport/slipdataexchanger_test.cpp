@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
+#include <tests/base/transport/rununtil.h>
 #include <tests/fakedevice/deviceengine.h>
 #include <tests/fakedevice/ptydevice.h>
 #include <tests/fakedevice/slipfront.h>
@@ -36,22 +35,6 @@ QByteArray pattern(qsizetype size)
     for (qsizetype i = 0; i < size; ++i)
         data[i] = char((i * 31 + i / 509) & 0xFF);
     return data;
-}
-
-// Runs the event loop until `done`. Unlike QTest::qWaitFor it never sleeps between turns,
-// which would add its pause to every round trip of a lock-step transfer.
-bool runUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    check.start(5);
-    loop.exec();
-    return done();
 }
 
 DeviceCommand deviceDataRequest(const SerialPortRef &port, quint16 seqNo)
@@ -136,8 +119,7 @@ TEST_F(SlipDataExchangerTest, readsDeviceDataFromAPortFoundByItsUsbIds)
     device.pty.master()->setPaceBytesPerSecond(SlipFront::lineBytesPerSecond);
     AnnouncedPorts lister;
     lister.announce(SerialPortRef::fromPath(QStringLiteral("/dev/ttyS42")));
-    lister.announce(
-        SerialPortRef::fromPath(device.pty.slavePath(), usbVendorId, usbProductId));
+    lister.announce(SerialPortRef::fromPath(device.pty.slavePath(), usbVendorId, usbProductId));
     SerialPortRef found;
     for (const SerialPortRef &port : lister.availablePorts()) {
         if (port.vendorId() == usbVendorId && port.productId() == usbProductId)
@@ -151,9 +133,9 @@ TEST_F(SlipDataExchangerTest, readsDeviceDataFromAPortFoundByItsUsbIds)
     exchanger.queueCmd(deviceDataRequest(device.port(), 2));
     EXPECT_EQ(busy.size(), 1);
     EXPECT_TRUE(exchanger.isProtocolBusyOnPort(device.port()));
-    EXPECT_EQ(log.texts().count(QStringLiteral("Creating protocol for port ")
-                                + device.port().portName()),
-              1);
+    EXPECT_EQ(
+        log.texts().count(QStringLiteral("Creating protocol for port ") + device.port().portName()),
+        1);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return responses.size() == 2; }, waitMs));
     for (int i = 0; i < 2; ++i) {
@@ -180,7 +162,7 @@ TEST_F(SlipDataExchangerTest, movesAMegabyteByBlockTransferInBothDirections)
         FakeDevice::transferCommand(peer, AbstractHeader::ProtocolVersion::V2, true, toDevice, 1));
     exchanger.queueCmd(
         FakeDevice::transferCommand(peer, AbstractHeader::ProtocolVersion::V2, false, {}, 2));
-    ASSERT_TRUE(runUntil([&] { return responses.size() + timeouts.size() == 2; }, 120000));
+    ASSERT_TRUE(ZkTest::runUntil([&] { return responses.size() + timeouts.size() == 2; }, 120000));
     ASSERT_EQ(responses.size(), 2);
     EXPECT_EQ(device.engine.lastReceivedData(), toDevice);
     EXPECT_EQ(responses.at(1).at(2).toByteArray(), fromDevice);
@@ -316,7 +298,8 @@ TEST(SlipUdpPort, receivesDatagramsOverAPseudoTerminal)
     QSignalSpy received(&port, &SlipUdpPort::packetReceived);
     // An empty datagram, then one split over two writes inside an escape.
     const QByteArray empty = slipEncode(*buildSlipDatagram({}, 5001, 5002));
-    const QByteArray escaped = slipEncode(*buildSlipDatagram(QByteArray::fromHex("C0"), 5001, 5002));
+    const QByteArray escaped
+        = slipEncode(*buildSlipDatagram(QByteArray::fromHex("C0"), 5001, 5002));
     const qsizetype split = escaped.indexOf(char(Slip::Esc)) + 1;
     pty.master()->write(empty + escaped.left(split));
     ASSERT_TRUE(received.wait(waitMs));

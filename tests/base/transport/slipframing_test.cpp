@@ -35,14 +35,18 @@ TEST(SlipDecoder, decodesByTheLineRules)
         {"escapes round-trip", "C001DBDC02DBDD03040506C0", {hex("01C002DB03040506")}},
         {"empty frame and 7 bytes dropped", "C0C001020304050607C0", {}},
         {"exactly 8 bytes delivered", "C00102030405060708C0", {hex("0102030405060708")}},
-        {"bytes before the first END form a frame", "0102030405060708C0", {hex("0102030405060708")}},
+        {"bytes before the first END form a frame",
+         "0102030405060708C0",
+         {hex("0102030405060708")}},
         // Unlike RFC 1055: ESC END ends the frame instead of storing 0xC0.
         {"ESC END ends the frame",
          "C00102030405060708DBC0AABBCCDDEEFF0011C0",
          {hex("0102030405060708"), hex("AABBCCDDEEFF0011")}},
         // Unlike RFC 1055: ESC ESC stores nothing, the second ESC escapes the next byte.
         {"ESC ESC ESC_ESC yields one 0xDB", "C0DBDBDD01020304050607C0", {hex("DB01020304050607")}},
-        {"ESC and another byte stores the byte", "C0DB4101020304050607C0", {hex("4101020304050607")}},
+        {"ESC and another byte stores the byte",
+         "C0DB4101020304050607C0",
+         {hex("4101020304050607")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
