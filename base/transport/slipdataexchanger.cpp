@@ -35,6 +35,7 @@ SlipDataExchanger::SlipDataExchanger(QObject *parent)
 
 SlipDataExchanger::~SlipDataExchanger()
 {
+    m_destroying = true;
     // Released while the protocols (our children) still live.
     m_protocols.clear();
     m_ports.clear();
@@ -103,6 +104,8 @@ void SlipDataExchanger::notifyCmdSent(const DeviceCommand &cmd)
 
 void SlipDataExchanger::notifyTimeout(const DeviceCommand &cmd)
 {
+    if (m_destroying)
+        return;
     QTimer::singleShot(0, this, [this, cmd] {
         emit cmdTimedOut(cmd);
         emit portBusyChanged(cmd.connection.serialPort);

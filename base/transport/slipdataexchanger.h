@@ -60,6 +60,8 @@ private:
 
     SerialOpener m_opener = openSerialPort;
     QHash<SerialPortRef, std::shared_ptr<SlipUdpPort>> m_ports;
+    // Set in the destructor: time-outs of commands still queued then have nobody to reach.
+    bool m_destroying = false;
     QHash<SerialPortRef, std::shared_ptr<V2DataExchangerProtocol>> m_protocols;
 };
 

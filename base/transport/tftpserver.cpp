@@ -16,27 +16,16 @@ TftpServer::TftpServer(const QString &filePath,
                        const QHostAddress &localAddress,
                        quint16 port,
                        QObject *parent)
-    : QObject(parent)
-    , m_localAddress(localAddress)
-    , m_port(port)
-    , m_requestSocket(new QUdpSocket(this))
+    : TftpServer(QByteArray(), QFileInfo(filePath).fileName(), localAddress, port, parent)
 {
-    // Signals carry addresses to the GUI thread.
-    qRegisterMetaType<QHostAddress>();
-    const QFileInfo info(filePath);
-    m_fileName = info.fileName();
-    QFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString absolutePath = QFileInfo(filePath).absoluteFilePath();
+    QFile file(absolutePath);
+    if (file.open(QIODevice::ReadOnly))
+        m_data = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         // Serving nothing would look like an empty image to the device.
         qCWarning(lcProtocol).noquote()
-            << QStringLiteral("Failed to open file: %1").arg(info.absoluteFilePath());
-        m_readable = false;
-        return;
-    }
-    m_data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        qCWarning(lcProtocol).noquote()
-            << QStringLiteral("Failed to open file: %1").arg(info.absoluteFilePath());
+            << QStringLiteral("Failed to open file: %1").arg(absolutePath);
         m_readable = false;
         m_data.clear();
     }
@@ -54,6 +43,7 @@ TftpServer::TftpServer(const QByteArray &image,
     , m_fileName(fileName)
     , m_data(image)
 {
+    // Signals carry addresses to the GUI thread.
     qRegisterMetaType<QHostAddress>();
 }
 

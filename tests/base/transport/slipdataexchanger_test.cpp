@@ -187,6 +187,30 @@ TEST_F(SlipDataExchangerTest, reportsMessagesOfTheDeviceAndDropsHeaderlessOnes)
     EXPECT_FALSE(exchanger.isProtocolBusyOnPort(device.port()));
 }
 
+TEST_F(SlipDataExchangerTest, aPingReplyDoesNotAnswerTheRunningCommand)
+{
+    FakeDevice::DeviceFaults deaf;
+    deaf.dropFirstCopies = 1000;
+    device.engine.setFaults(deaf, 1);
+    const DeviceCommand cmd = deviceDataRequest(device.port(), 5);
+    exchanger.queueCmd(cmd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !device.engine.received().isEmpty(); }, waitMs));
+    // A ping reply that carries the running command's sequence number.
+    BasicHeader pong;
+    pong.setMsgType(BasicHeader::MsgType(0));
+    pong.setSeqNo(5);
+    pong.setUniqueId(deviceId);
+    pong.setFlag(Bit::RES, true);
+    device.front.sendDatagram(pong.data());
+    // A real reply after it is taken, so the pong was seen and passed over.
+    BasicHeader reply(pong.data());
+    reply.setMsgType(BasicHeader::MsgType(2));
+    device.front.sendDatagram(reply.data());
+    ASSERT_TRUE(responses.wait(waitMs));
+    EXPECT_EQ(responses.at(0).at(1).value<AbstractHeaderPtr>()->msgType(), 2);
+    EXPECT_EQ(responses.size(), 1);
+}
+
 TEST_F(SlipDataExchangerTest, reportsTimeOutsOnTheNextTurnOfTheEventLoop)
 {
     const DeviceCommand cmd = deviceDataRequest(device.port(), 7);

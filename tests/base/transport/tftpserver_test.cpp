@@ -285,11 +285,12 @@ TEST(TftpServer, ignoresStrayAndOutOfOrderAcknowledgements)
 TEST(TftpServer, misbehavingBootLoadersGetTheirOutcome)
 {
     const QByteArray image = pattern(3 * 512 + 100);
+    enum class Outcome { Finished, Failed, Unanswered };
     struct Case
     {
         const char *name;
         TftpClientKnobs knobs;
-        bool completes;
+        Outcome outcome;
         int block;    // a block whose receipts are counted
         int receipts; // how often it arrived
     };
@@ -305,43 +306,54 @@ TEST(TftpServer, misbehavingBootLoadersGetTheirOutcome)
     otherPort.ackFromOtherPort = true;
     TftpClientKnobs errors;
     errors.errorAt = 2;
+    TftpClientKnobs netascii;
+    netascii.mode = QStringLiteral("netascii");
     const Case cases[] = {
         // A block is sent once and resent five times before the transfer fails.
-        {"never acknowledges", silent, false, 1, 6},
-        {"stops after block 2", stopsAt2, false, 3, 6},
-        {"repeats every acknowledgement", repeats, true, 2, 1},
-        {"skips one acknowledgement", skips, true, 2, 2},
-        {"acknowledges from another port", otherPort, false, 1, 6},
+        {"never acknowledges", silent, Outcome::Failed, 1, 6},
+        {"stops after block 2", stopsAt2, Outcome::Failed, 3, 6},
+        {"repeats every acknowledgement", repeats, Outcome::Finished, 2, 1},
+        {"skips one acknowledgement", skips, Outcome::Finished, 2, 2},
+        {"acknowledges from another port", otherPort, Outcome::Failed, 1, 6},
         // An error packet is not understood: the block goes on being resent.
-        {"sends an error packet", errors, false, 2, 6},
+        {"sends an error packet", errors, Outcome::Failed, 2, 6},
+        // Asked again and again, never answered.
+        {"asks for netascii", netascii, Outcome::Unanswered, 1, 0},
     };
     const auto server = serveImage(image);
     std::vector<std::unique_ptr<BootLoaderTftpClient>> clients;
-    int index = 0;
+    const auto addressOf
+        = [](int index) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(20 + index)); };
     // Each from an address of its own, all at once.
     for (const Case &c : cases) {
-        const QHostAddress address(QStringLiteral("127.0.0.%1").arg(20 + index++));
         clients.push_back(std::make_unique<BootLoaderTftpClient>(
-            address, loopback, server->port(), imageName, c.knobs));
+            addressOf(int(clients.size())), loopback, server->port(), imageName, c.knobs));
         clients.back()->start();
     }
+    const auto answered = std::count_if(std::begin(cases), std::end(cases), [](const Case &c) {
+        return c.outcome != Outcome::Unanswered;
+    });
     ASSERT_TRUE(ZkTest::runUntil(
         [&] {
-            return server->outcomes.finished.size() + server->outcomes.failed.size()
-                   == qsizetype(std::size(cases));
+            return server->outcomes.finished.size() + server->outcomes.failed.size() == answered;
         },
         waitMs));
-    index = 0;
-    for (const Case &c : cases) {
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case &c = cases[i];
         SCOPED_TRACE(c.name);
-        const QHostAddress address(QStringLiteral("127.0.0.%1").arg(20 + index));
-        const BootLoaderTftpClient &client = *clients.at(index++);
-        EXPECT_EQ(client.isComplete(), c.completes);
-        EXPECT_EQ(server->outcomes.finished.contains(address), c.completes);
-        EXPECT_EQ(server->outcomes.failed.contains(address), !c.completes);
+        const BootLoaderTftpClient &client = *clients.at(i);
+        EXPECT_EQ(client.isComplete(), c.outcome == Outcome::Finished);
+        EXPECT_EQ(server->outcomes.finished.contains(addressOf(i)), c.outcome == Outcome::Finished);
+        EXPECT_EQ(server->outcomes.failed.contains(addressOf(i)), c.outcome == Outcome::Failed);
+        EXPECT_EQ(server->outcomes.starting.contains(addressOf(i)),
+                  c.outcome != Outcome::Unanswered);
         EXPECT_EQ(client.receipts(c.block), c.receipts);
-        if (c.completes) {
+        if (c.outcome == Outcome::Finished) {
             EXPECT_EQ(client.data(), image);
+        }
+        if (c.outcome == Outcome::Unanswered) {
+            EXPECT_GT(client.requestsSent(), 1);
+            EXPECT_EQ(client.dataPackets(), 0);
         }
     }
 }
