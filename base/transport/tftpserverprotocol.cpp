@@ -5,9 +5,10 @@
 #include <base/core/logging.h>
 #include <base/core/recordcodec.h>
 
-#include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <algorithm>
 
 namespace Lzk {
 
@@ -51,10 +52,13 @@ void TftpServerProtocol::sendBlock()
         emit failed(this);
         return;
     }
-    const QByteArray payload
-        = m_data.mid(qsizetype(m_lastAcked) * Tftp::blockSize, Tftp::blockSize);
-    m_socket->writeDatagram(
-        tftpPacket(Tftp::opData, quint16(m_lastAcked + 1), payload), m_receiver, m_receiverPort);
+    const qsizetype offset = qsizetype(m_lastAcked) * Tftp::blockSize;
+    const qsizetype size = std::clamp<qsizetype>(m_data.size() - offset, 0, Tftp::blockSize);
+    m_packet.resize(tTftpHeader::byteSize + size);
+    storeRecord(m_packet.data(),
+                tTftpHeader{tBe16::of(Tftp::opData), tBe16::of(quint16(m_lastAcked + 1))});
+    std::copy_n(m_data.constData() + offset, size, m_packet.data() + tTftpHeader::byteSize);
+    m_socket->writeDatagram(m_packet, m_receiver, m_receiverPort);
 }
 
 void TftpServerProtocol::sendNowAndResetTimer()
@@ -69,19 +73,20 @@ void TftpServerProtocol::processAck()
 {
     // Every pending datagram: a notification may stand for several.
     while (m_socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_socket->receiveDatagram();
-        if (m_ended)
+        // Only the first four bytes count; the read drops the rest, and missing ones stay 0.
+        char head[tTftpHeader::byteSize] = {};
+        QHostAddress sender;
+        quint16 senderPort = 0;
+        if (m_socket->readDatagram(head, sizeof head, &sender, &senderPort) < 0 || m_ended)
             continue;
-        if (datagram.senderAddress().isEqual(m_receiver, QHostAddress::ConvertV4MappedToIPv4)
-            && datagram.senderPort() == m_receiverPort)
-            takeAck(datagram.data());
+        if (sender.isEqual(m_receiver, QHostAddress::ConvertV4MappedToIPv4)
+            && senderPort == m_receiverPort)
+            takeAck(QByteArray(head, sizeof head));
     }
 }
 
-void TftpServerProtocol::takeAck(const QByteArray &datagram)
+void TftpServerProtocol::takeAck(const QByteArray &head)
 {
-    QByteArray head = datagram.left(tTftpHeader::byteSize);
-    head.resize(tTftpHeader::byteSize, '\0');
     const auto header = loadRecord<tTftpHeader>(head.constData());
     if (header.opcode.value() != Tftp::opAck) {
         qCWarning(lcProtocol).noquote()

@@ -37,7 +37,8 @@ private:
     void sendBlock();
     void sendNowAndResetTimer();
     void processAck();
-    void takeAck(const QByteArray &datagram);
+    // The first four bytes of a datagram from the client.
+    void takeAck(const QByteArray &head);
 
     QUdpSocket *m_socket = nullptr; // child
     const QByteArray &m_data;
@@ -47,6 +48,7 @@ private:
     quint16 m_lastAcked = 0;
     QTimer *m_resendTimer = nullptr; // child
     int m_sendCount = 0;
+    QByteArray m_packet; // reused for every DATA packet
     bool m_ended = false;
 };
 
