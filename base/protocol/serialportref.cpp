@@ -26,6 +26,15 @@ SerialPortRef SerialPortRef::fromPath(const QString &systemLocation)
     return port;
 }
 
+SerialPortRef
+SerialPortRef::fromPath(const QString &systemLocation, quint16 vendorId, quint16 productId)
+{
+    SerialPortRef port = fromPath(systemLocation);
+    port.m_vendorId = vendorId;
+    port.m_productId = productId;
+    return port;
+}
+
 size_t qHash(const SerialPortRef &port, size_t seed)
 {
     return qHash(port.systemLocation(), seed);

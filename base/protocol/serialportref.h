@@ -17,6 +17,9 @@ public:
     explicit SerialPortRef(const QSerialPortInfo &info);
     // A port known only by its device path, such as a pseudo-terminal.
     static SerialPortRef fromPath(const QString &systemLocation);
+    // The same with the USB identifiers of the device behind it, as a port lister reports.
+    static SerialPortRef
+    fromPath(const QString &systemLocation, quint16 vendorId, quint16 productId);
 
     bool isNull() const { return m_systemLocation.isEmpty(); }
     QString portName() const { return m_portName; }

@@ -1,7 +1,9 @@
 // A fake device as a program of its own, for tests that need it in another process or in
-// another network namespace. Prints one "ready" line once it listens.
+// another network namespace, on UDP or on a terminal. Prints a "ready" line per front once
+// it listens.
 
 #include "deviceengine.h"
+#include "slipfront.h"
 #include "udpfront.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,7 @@ using namespace Lzk::FakeDevice;
 struct Settings
 {
     std::optional<std::pair<QHostAddress, quint16>> udp;
+    QString slip;
     quint32 uniqueId = 0xA1B2C3D4;
     LinkFaults faults;
     quint32 seed = 1;
@@ -59,6 +62,13 @@ const Option options[] = {
      "ADDR:PORT",
      "listen for UDP on this address and port (port 0: any free one)",
      [](Settings &s, const QString &v) { return bool(s.udp = parseEndpoint(v)); }},
+    {"--slip",
+     "PATH",
+     "answer in SLIP frames on the terminal at PATH",
+     [](Settings &s, const QString &v) {
+         s.slip = v;
+         return !v.isEmpty();
+     }},
     {"--uid",
      "ID",
      "unique id of the device, decimal or 0x-hexadecimal",
@@ -145,23 +155,36 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (!settings.udp) {
-        err << "zkfake: nothing to listen on (--udp ADDR:PORT)\n";
+    if (!settings.udp && settings.slip.isEmpty()) {
+        err << "zkfake: nothing to listen on (--udp ADDR:PORT or --slip PATH)\n";
         printUsage(err);
         return 2;
     }
 
     DeviceEngine engine(settings.uniqueId);
-    UdpFront front(engine);
-    front.setLinkFaults(settings.faults, settings.seed);
-    for (const auto &[subnet, prefix, delayMs] : std::as_const(settings.slowSubnets))
-        front.addSlowSubnet(subnet, prefix, delayMs);
-    if (!front.bind(settings.udp->first, settings.udp->second)) {
-        err << "zkfake: cannot listen on " << settings.udp->first.toString() << ":"
-            << settings.udp->second << ": " << front.errorString() << "\n";
-        return 1;
+    std::unique_ptr<UdpFront> udp;
+    if (settings.udp) {
+        udp = std::make_unique<UdpFront>(engine);
+        udp->setLinkFaults(settings.faults, settings.seed);
+        for (const auto &[subnet, prefix, delayMs] : std::as_const(settings.slowSubnets))
+            udp->addSlowSubnet(subnet, prefix, delayMs);
+        if (!udp->bind(settings.udp->first, settings.udp->second)) {
+            err << "zkfake: cannot listen on " << settings.udp->first.toString() << ":"
+                << settings.udp->second << ": " << udp->errorString() << "\n";
+            return 1;
+        }
+        out << "ready udp " << udp->address().toString() << ":" << udp->port() << "\n";
     }
-    out << "ready udp " << front.address().toString() << ":" << front.port() << "\n";
+    std::unique_ptr<SlipFront> slip;
+    if (!settings.slip.isEmpty()) {
+        QString error;
+        slip = SlipFront::openPathUP(settings.slip, &engine, &error);
+        if (!slip) {
+            err << "zkfake: cannot open " << settings.slip << ": " << error << "\n";
+            return 1;
+        }
+        out << "ready slip " << settings.slip << "\n";
+    }
     out.flush();
     return app.exec();
 }
