@@ -4,6 +4,9 @@
 
 #include <base/core/logging.h>
 #include <base/protocol/commands/abstractdevicecommandfactory.h>
+#include <base/transport/ipdataexchanger.h>
+
+#include <QThread>
 
 namespace Lzk {
 
@@ -41,9 +44,18 @@ void DeviceRequest::retainLocalIp()
         qCDebug(lcDevice) << "No IP to retain.";
         return;
     }
-    // TODO: ask the UDP exchanger for its localIpForIpAddr once it exists; every other
-    // communicator yields a null address.
-    const QHostAddress local;
+    // Only the UDP exchanger knows local interfaces; any other communicator yields null.
+    QHostAddress local;
+    if (auto *exchanger = dynamic_cast<IpDataExchanger *>(m_device->communicator())) {
+        if (exchanger->thread() == QThread::currentThread()) {
+            local = exchanger->localIpForIpAddr(address);
+        } else {
+            QMetaObject::invokeMethod(
+                exchanger,
+                [exchanger, address, &local] { local = exchanger->localIpForIpAddr(address); },
+                Qt::BlockingQueuedConnection);
+        }
+    }
     qCDebug(lcDevice) << "Fixing local ip for DeviceRequest to" << local.toString();
     m_localAddress = local;
 }

@@ -65,6 +65,8 @@ void UdpFront::readPending()
         const QNetworkDatagram datagram = m_socket->receiveDatagram();
         const QHostAddress sender = datagram.senderAddress();
         const auto senderPort = quint16(datagram.senderPort());
+        if (m_recording)
+            m_recorded.append(datagram.data());
         m_inbound->pass(datagram.data(), 0, [this, sender, senderPort](const QByteArray &data) {
             ++m_receivedCount;
             m_lastPeer = sender;

@@ -35,6 +35,9 @@ public:
     void addSlowSubnet(const QHostAddress &subnet, int prefixLength, int delayMs);
 
     int receivedCount() const { return m_receivedCount; }
+    // Keeps every datagram that arrives, before the link faults, for tests that read the wire.
+    void setRecording(bool on) { m_recording = on; }
+    QList<QByteArray> recorded() const { return m_recorded; }
 
 private:
     struct SlowSubnet
@@ -56,6 +59,8 @@ private:
     QHostAddress m_lastPeer;
     quint16 m_lastPeerPort = 0;
     int m_receivedCount = 0;
+    bool m_recording = false;
+    QList<QByteArray> m_recorded;
 };
 
 } // namespace Lzk::FakeDevice

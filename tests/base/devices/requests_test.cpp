@@ -79,6 +79,16 @@ TEST_P(RequestOverWire, answeredCommandFinishesOnce)
     EXPECT_TRUE(guard.isNull()); // deleted itself
 }
 
+TEST_P(RequestOverWire, retainedLocalAddressIsTheSocketThatReachesTheDevice)
+{
+    // Loopback reaches the device through the exchanger's extra socket, which only the UDP
+    // transport has; the in-memory one yields no address.
+    auto *request = identifyRequest(&device);
+    request->retainLocalIp();
+    EXPECT_EQ(request->localAddress(), link->programAddress());
+    delete request;
+}
+
 TEST_P(RequestOverWire, silentDeviceTimesOutAfterTheResends)
 {
     FakeDevice::DeviceFaults faults;

@@ -4,10 +4,14 @@
 #include <base/protocol/basicheader.h>
 #include <base/protocol/v2dataexchangerprotocol.h>
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QTest>
 
 #include <cstring>
+#include <tests/base/transport/udprig.h>
+#include <unistd.h>
 
 namespace ZkTest {
 
@@ -106,10 +110,67 @@ void WireLink::drain(int timeoutMs)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+UdpWireLink::UdpWireLink(quint32 uniqueId)
+{
+    // Addresses of this process's own, so test programs running side by side never meet.
+    static int links = 0;
+    const int pid = int(::getpid());
+    const QByteArray program = QByteArray("127.") + QByteArray::number(100 + pid % 100) + '.'
+                               + QByteArray::number(pid / 100 % 250) + '.'
+                               + QByteArray::number(1 + 2 * (links % 100));
+    const QByteArray device = program.left(program.lastIndexOf('.') + 1)
+                              + QByteArray::number(2 + 2 * (links % 100));
+    ++links;
+    m_rig = std::make_unique<UdpRig>(program.constData(), device.constData());
+    m_rig->engine = std::make_unique<FakeDevice::DeviceEngine>(uniqueId);
+    // Resends and online state as on a real line; no discovery ping after the first one, so
+    // the device sees only the test's commands.
+    IpDataExchanger::Intervals intervals;
+    intervals.pollMs = 3600 * 1000;
+    if (!m_rig->bindDevice() || !m_rig->start(intervals))
+        ADD_FAILURE() << "the UDP link to the fake device did not come up";
+    m_rig->engine->clearReceived();
+    m_rig->front->setRecording(true);
+}
+
+UdpWireLink::~UdpWireLink() = default;
+
+DeviceCommunicator *UdpWireLink::communicator()
+{
+    return m_rig->exchanger.get();
+}
+
+ConnectionInfo UdpWireLink::peer() const
+{
+    return m_rig->device;
+}
+
+FakeDevice::DeviceEngine &UdpWireLink::engine()
+{
+    return *m_rig->engine;
+}
+
+QList<QByteArray> UdpWireLink::sentToDevice() const
+{
+    return m_rig->front->recorded();
+}
+
+QHostAddress UdpWireLink::programAddress() const
+{
+    return m_rig->programAddress;
+}
+
+bool UdpWireLink::isIdle()
+{
+    const AbstractDEProtocol *protocol = m_rig->exchanger->protocolForIp(m_rig->deviceAddress);
+    return !protocol || (!protocol->isBusy() && protocol->queuedCount() == 0);
+}
+
 std::vector<WireLinkKind> wireLinkKinds()
 {
     return {
         {"memory", [](quint32 id) { return std::make_unique<MemoryWireLink>(id); }},
+        {"udp", [](quint32 id) { return std::make_unique<UdpWireLink>(id); }},
     };
 }
 

@@ -8,11 +8,14 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <tests/fakedevice/deviceengine.h>
 #include <tests/fakedevice/memoryexchanger.h>
 #include <vector>
 
 namespace ZkTest {
+
+class UdpRig;
 
 // A device reached through any communicator with version-2 factories, one per member.
 class WireDevice final : public Lzk::Device
@@ -103,6 +106,8 @@ public:
     virtual QList<QByteArray> sentToDevice() const = 0;
     // No command queued or in flight and nothing on the way.
     virtual bool isIdle() = 0;
+    // The program's interface that reaches the device; null where the transport has none.
+    virtual QHostAddress programAddress() const { return {}; }
     // Waits until idle, then lets ended requests delete themselves.
     void drain(int timeoutMs = 5000);
 };
@@ -125,11 +130,34 @@ private:
     Lzk::FakeDevice::DeviceEngine m_engine;
 };
 
+// The UDP exchanger on loopback and the fake device on its own UDP socket.
+class UdpWireLink final : public WireLink
+{
+public:
+    explicit UdpWireLink(quint32 uniqueId);
+    ~UdpWireLink() override;
+
+    Lzk::DeviceCommunicator *communicator() override;
+    Lzk::ConnectionInfo peer() const override;
+    Lzk::FakeDevice::DeviceEngine &engine() override;
+    QList<QByteArray> sentToDevice() const override;
+    bool isIdle() override;
+    QHostAddress programAddress() const override;
+
+private:
+    std::unique_ptr<UdpRig> m_rig;
+};
+
 struct WireLinkKind
 {
     const char *name;
     std::function<std::unique_ptr<WireLink>(quint32 uniqueId)> make;
 };
+
+inline void PrintTo(const WireLinkKind &kind, std::ostream *os)
+{
+    *os << kind.name;
+}
 
 // The transports the wire tests run over.
 std::vector<WireLinkKind> wireLinkKinds();
