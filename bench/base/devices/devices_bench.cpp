@@ -38,11 +38,13 @@ bool runToEnd(AbstractRequest *request, const std::function<void()> &send)
     return ok;
 }
 
-// One command to the fake device and back through the real version-2 protocol object: what a
-// live change costs the program. Median and 99th percentile per round trip in µs.
+// One command to the fake device and back through the real version-2 protocol object, in
+// memory and over UDP on loopback: what a live change costs the program. Median and 99th
+// percentile per round trip in µs.
+template<typename Link>
 void BM_SimpleCommandRequest_roundTrip(benchmark::State &state)
 {
-    ZkTest::MemoryWireLink link(benchDeviceId);
+    Link link(benchDeviceId);
     ZkTest::WireDevice device(link.communicator(), link.peer(), benchDeviceId);
     std::vector<double> micros;
     QElapsedTimer clock;
@@ -66,9 +68,10 @@ void BM_SimpleCommandRequest_roundTrip(benchmark::State &state)
 
 // Many requests queued at once and followed by one sequential request: commands per second
 // through the device's queue.
+template<typename Link>
 void BM_SimpleSequentialRequest_commands(benchmark::State &state)
 {
-    ZkTest::MemoryWireLink link(benchDeviceId);
+    Link link(benchDeviceId);
     ZkTest::WireDevice device(link.communicator(), link.peer(), benchDeviceId);
     const int count = int(state.range(0));
     for (auto _ : state) {
@@ -91,5 +94,11 @@ void BM_SimpleSequentialRequest_commands(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SimpleCommandRequest_roundTrip)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SimpleSequentialRequest_commands)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SimpleCommandRequest_roundTrip, ZkTest::MemoryWireLink)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SimpleCommandRequest_roundTrip, ZkTest::UdpWireLink)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SimpleSequentialRequest_commands, ZkTest::MemoryWireLink)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SimpleSequentialRequest_commands, ZkTest::UdpWireLink)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
