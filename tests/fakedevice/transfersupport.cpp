@@ -1,5 +1,8 @@
 #include "transfersupport.h"
 
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+
 #include <base/protocol/basicheader.h>
 #include <base/protocol/dataexchangerprotocol.h>
 #include <base/protocol/v1commandheader.h>
@@ -39,6 +42,20 @@ DeviceCommand transferCommand(const ConnectionInfo &peer,
         header->insertBlockSize(int(data.size()));
     }
     return DeviceCommand(peer, header, blockData);
+}
+
+QByteArray randomData(qsizetype size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray data(size, '\0');
+    for (char &byte : data)
+        byte = char(random.bounded(256));
+    return data;
+}
+
+QByteArray sha256Hex(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
 }
 
 } // namespace Lzk::FakeDevice

@@ -18,4 +18,8 @@ DeviceCommand transferCommand(const ConnectionInfo &peer,
                               const QByteArray &data,
                               quint16 seqNo);
 
+// Seeded bytes to transfer, and the digest that says they arrived whole.
+QByteArray randomData(qsizetype size, quint32 seed);
+QByteArray sha256Hex(const QByteArray &data);
+
 } // namespace Lzk::FakeDevice

@@ -20,23 +20,11 @@ using FakeDevice::DeviceFaults;
 using FakeDevice::LinkFaults;
 using FakeDevice::MemoryExchanger;
 using Version = AbstractHeader::ProtocolVersion;
+using FakeDevice::randomData;
+using FakeDevice::sha256Hex;
 
 constexpr quint32 deviceId = 0xFA;
 const ConnectionInfo device(QHostAddress(QStringLiteral("127.0.0.5")));
-
-QByteArray randomData(qsizetype size, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray data(size, '\0');
-    for (char &byte : data)
-        byte = char(random.bounded(256));
-    return data;
-}
-
-QByteArray hash(const QByteArray &data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
-}
 
 DeviceCommand transferCmd(Version version, bool toDevice, const QByteArray &data, quint16 seqNo)
 {
@@ -153,7 +141,7 @@ TEST_P(TransferUnderFaults, deliversExactlyTheBytesOrTimesOut)
             EXPECT_EQ(responses.size(), 1);
             const QByteArray got
                 = s.toDevice ? engine.lastReceivedData() : responses.at(0).at(2).toByteArray();
-            EXPECT_EQ(hash(got), hash(data));
+            EXPECT_EQ(sha256Hex(got), sha256Hex(data));
         } else {
             EXPECT_EQ(timeouts.size(), 1);
         }

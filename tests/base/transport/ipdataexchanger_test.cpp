@@ -30,21 +30,9 @@ using ZkTest::ip;
 using ZkTest::quickIntervals;
 using ZkTest::UdpRig;
 using Version = AbstractHeader::ProtocolVersion;
+using FakeDevice::randomData;
+using FakeDevice::sha256Hex;
 using Bit = BasicHeader::StatusBit;
-
-QByteArray randomData(qsizetype size, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray data(size, '\0');
-    for (char &byte : data)
-        byte = char(random.bounded(256));
-    return data;
-}
-
-QByteArray hash(const QByteArray &data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
-}
 
 QByteArray v2Message(int msgType, quint32 uniqueId, quint16 seqNo, bool reply)
 {
@@ -227,8 +215,8 @@ TEST(IpDataExchanger, transfersAMegabyteEachWay)
     ASSERT_TRUE(
         ZkTest::waitUntil([&] { return responses.size() == 2 || !timeouts.isEmpty(); }, 120000));
     ASSERT_TRUE(timeouts.isEmpty());
-    EXPECT_EQ(hash(rig.engine->lastReceivedData()), hash(sent));
-    EXPECT_EQ(hash(responses.at(1).at(2).toByteArray()), hash(asked));
+    EXPECT_EQ(sha256Hex(rig.engine->lastReceivedData()), sha256Hex(sent));
+    EXPECT_EQ(sha256Hex(responses.at(1).at(2).toByteArray()), sha256Hex(asked));
 }
 
 TEST(IpDataExchanger, commandsNobodyCanTakeTimeOutAtOnce)
@@ -542,10 +530,10 @@ TEST(IpDataExchanger, everyCommandEndsOnceThroughALossyRelay)
 
     // The device that answered the transfer is the restarted one: it has every byte.
     if (endings.answeredFirst(100)) {
-        EXPECT_EQ(hash(rig.engine->lastReceivedData()), hash(sent));
+        EXPECT_EQ(sha256Hex(rig.engine->lastReceivedData()), sha256Hex(sent));
     }
     if (endings.answeredFirst(101)) {
-        EXPECT_EQ(hash(received), hash(asked));
+        EXPECT_EQ(sha256Hex(received), sha256Hex(asked));
     }
 }
 

@@ -69,6 +69,24 @@ QByteArray grabAndClose(const QProcessEnvironment &env, const QString &title, co
     return tool.exitCode() == 0 ? QByteArray() : tool.readAllStandardError();
 }
 
+bool startProgram(QProcess &program, const QProcessEnvironment &env)
+{
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(ZK_PROGRAM), {QStringLiteral("--log"), QStringLiteral("console")});
+    return program.waitForStarted(10000);
+}
+
+// False, with the program killed, when it runs on for half a minute.
+bool waitForEnd(QProcess &program, QByteArray &output)
+{
+    const bool ended = program.waitForFinished(30000);
+    output = program.readAll();
+    if (!ended)
+        program.kill();
+    return ended;
+}
+
 QString screenshotPath(const QString &name)
 {
     EXPECT_TRUE(QDir().mkpath(QStringLiteral(ZK_SCREENSHOT_DIR)));
@@ -86,19 +104,13 @@ TEST(SystemManagerOnX, startsShowsItsWindowAndQuitsWhenClosed)
     const QProcessEnvironment env = programEnvironment(server.display(), tmp);
 
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(ZK_PROGRAM), {QStringLiteral("--log"), QStringLiteral("console")});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(startProgram(program, env));
 
     const QString png = screenshotPath(QStringLiteral("system-manager.png"));
     EXPECT_EQ(grabAndClose(env, QStringLiteral("Zelkora System"), png), QByteArray());
 
-    const bool ended = program.waitForFinished(30000);
-    const QByteArray output = program.readAll();
-    if (!ended)
-        program.kill();
-    ASSERT_TRUE(ended) << output.constData();
+    QByteArray output;
+    ASSERT_TRUE(waitForEnd(program, output)) << output.constData();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << output.constData();
 
@@ -136,18 +148,12 @@ TEST(SystemManagerOnX, silentFirstInstanceGivesNotRespondingAndMinusOne)
     ASSERT_TRUE(held) << holder.errorString().toStdString();
 
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(ZK_PROGRAM), {QStringLiteral("--log"), QStringLiteral("console")});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(startProgram(program, env));
 
     const QString title = QStringLiteral("%1 Not Responding").arg(QLatin1String(Config::FullAppName));
     EXPECT_EQ(grabAndClose(env, title, screenshotPath(QStringLiteral("not-responding.png"))), QByteArray());
-    const bool ended = program.waitForFinished(30000);
-    const QByteArray output = program.readAll();
-    if (!ended)
-        program.kill();
-    ASSERT_TRUE(ended) << output.constData();
+    QByteArray output;
+    ASSERT_TRUE(waitForEnd(program, output)) << output.constData();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 255) << output.constData();
 }
