@@ -4,6 +4,7 @@
 #include <base/devices/retrievepresetrequest.h>
 #include <base/devices/submitpresetrequest.h>
 #include <base/protocol/basicheader.h>
+#include <base/protocol/v1commandheader.h>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,18 @@ TEST(ActivePresetIdRequestTest, ReadsVersion2Replies)
         EXPECT_EQ(base, c.base);
         EXPECT_EQ(dirty, c.dirty);
     }
+}
+
+TEST(ActivePresetIdRequestTest, ShortVersion1ReplyFails)
+{
+    ScriptedMockDevice device;
+    device.setScript([](const DeviceCommand &) -> std::pair<AbstractHeaderPtr, QByteArray> {
+        tDevParHeader record(V1Param::RecallPreset, false, false);
+        record.status |= 0x4000; // a response without error
+        return {std::make_shared<V1CommandHeader>(record, 0), {}};
+    });
+    const Outcome out = run(device.sendActivePresetIdRequest(), [](ActivePresetIdRequest *) {});
+    EXPECT_EQ(out.failure, Reason::ErrorProcessing);
 }
 
 TEST(SubmitPresetRequestTest, WritesPartNToComponentNInOrder)
