@@ -1,8 +1,14 @@
 #include "device.h"
 
+#include "activepresetidrequest.h"
+#include "retrievepresetrequest.h"
 #include "simplecommandrequest.h"
 #include "submitdevicedatarequest.h"
+#include "submitpresetrequest.h"
 
+#include <base/binary/binaryconverter.h>
+#include <base/binary/binaryerrors.h>
+#include <base/core/logging.h>
 #include <base/protocol/commands/abstractdevicecommandfactory.h>
 #include <base/protocol/devicecommunicator.h>
 
@@ -65,6 +71,47 @@ SimpleCommandRequest *Device::sendRecallRequest(const PresetInfoList::Index &ind
     request->setCmdTimeout(recallTimeoutMs);
     request->send();
     return request;
+}
+
+ActivePresetIdRequest *Device::sendActivePresetIdRequest()
+{
+    auto *request = new ActivePresetIdRequest(this);
+    request->send();
+    return request;
+}
+
+SubmitPresetRequest *Device::submitRawPresetToPresetIdx(const QList<QByteArray> &binaries,
+                                                        const PresetInfoList::Index &index,
+                                                        bool external)
+{
+    auto *request = new SubmitPresetRequest(this, binaries, index);
+    request->setPresetExternal(external);
+    request->send();
+    return request;
+}
+
+RetrievePresetRequest *Device::sendRetrievePresetRequest(const PresetInfoList::Index &index,
+                                                         std::optional<quint8> component)
+{
+    auto *request = new RetrievePresetRequest(this, index, component, false);
+    request->send();
+    return request;
+}
+
+SubmitPresetRequest *
+Device::submitPresetToPresetIdx(const DPreset &preset, const PresetInfoList::Index &index, bool external)
+{
+    const DeviceData data = deviceData();
+    QList<QByteArray> images;
+    if (!m_binaryConverter || !m_presetPreprocessor)
+        throw Exception(QStringLiteral("Device has no binary converter or preset preprocessor"));
+    try {
+        images = m_binaryConverter->preprocAndConvertPresetToBinary(preset, *m_presetPreprocessor,
+                                                                     data);
+    } catch (const PresetIncompatible &e) {
+        qCWarning(lcDevice).noquote() << technicalName() + QStringLiteral(":") << e.what();
+    }
+    return submitRawPresetToPresetIdx(images, index, external);
 }
 
 SubmitDeviceDataRequest *Device::submitDeviceData(const DeviceData &data, quint8 componentId)

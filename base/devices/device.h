@@ -10,16 +10,22 @@
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 namespace Lzk {
 
 class AbstractDeviceCommandFactory;
 class AbstractPresetPreprocessor;
+class ActivePresetIdRequest;
 class BasicHeader;
 class BinaryConverter;
 class DeviceCommunicator;
+class DPreset;
 class MonitoringData;
+class RetrievePresetRequest;
 class SimpleCommandRequest;
 class SubmitDeviceDataRequest;
+class SubmitPresetRequest;
 
 // One device as the program sees it: a real one on a transport, a simulated one or a group.
 // Each operation that talks to the device starts a request and hands it to the caller, who
@@ -51,6 +57,15 @@ public:
                                                               quint8 componentId)
         = 0;
     virtual DeviceCommunicator *communicator() = 0;
+    virtual ActivePresetIdRequest *sendActivePresetIdRequest();
+    // Image n goes to component n.
+    virtual SubmitPresetRequest *submitRawPresetToPresetIdx(const QList<QByteArray> &binaries,
+                                                            const PresetInfoList::Index &index,
+                                                            bool external);
+    // Without a component every component is read and the parts are joined.
+    virtual RetrievePresetRequest *
+    sendRetrievePresetRequest(const PresetInfoList::Index &index,
+                              std::optional<quint8> component = std::nullopt);
     // A reply that also carries a notification for the device.
     virtual void processAncillaryNotification(const BasicHeader &header);
     // The record that is really sent to one member when a caller submits `record`.
@@ -65,6 +80,9 @@ public:
 
     SimpleCommandRequest *sendRecallRequest(const PresetInfoList::Index &index,
                                             PresetRecallFlags flags);
+    // A preset the device cannot take still yields a request, which then fails.
+    SubmitPresetRequest *
+    submitPresetToPresetIdx(const DPreset &preset, const PresetInfoList::Index &index, bool external);
     SubmitDeviceDataRequest *submitDeviceData(const DeviceData &data, quint8 componentId);
     SubmitDeviceDataRequest *submitDeviceDataExtension(const QByteArray &extension,
                                                        quint8 componentId);

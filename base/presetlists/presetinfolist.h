@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
+
+class QDebug;
 
 namespace Lzk {
 
@@ -18,7 +21,14 @@ class PresetInfoList
         quint8 bank = 0;
 
         friend bool operator==(const Index &, const Index &) = default;
+        friend size_t qHash(const Index &i, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, i.idx, i.up, i.bank);
+        }
     };
+
+    // The live (running) preset slot.
+    static constexpr Index ActiveIndex{255, false, 0};
 
     enum CompatibilityState : qint32 {
         NotReported = 0,
@@ -48,6 +58,13 @@ class PresetInfoList
     // Rows must exist; callers check the size of data() first.
     Index presetIdx(int row) const { return m_components.first().at(row).idx; }
     QString name(int row) const { return m_components.first().at(row).name; }
+    Index presetIdxOnComponent(int row, int component) const
+    {
+        return m_components.at(component).at(row).idx;
+    }
+    // Row of the first entry of the first component with that index; -1 when none.
+    int position(const Index &index) const;
+    int sizeOnComponent(int component) const { return int(m_components.at(component).size()); }
 
     int componentCount() const { return int(m_components.size()); }
     int headerValue() const { return m_headerValue; }
@@ -56,5 +73,7 @@ class PresetInfoList
     QList<QList<UniversalPresetInfo>> m_components;
     int m_headerValue = -1;
 };
+
+QDebug operator<<(QDebug debug, const PresetInfoList::Index &index);
 
 } // namespace Lzk
