@@ -369,12 +369,13 @@ TEST(TftpServer, servesARestartedClientOnceTheOldTransferFailed)
     client.start();
     ASSERT_TRUE(ZkTest::runUntil([&] { return client.isComplete(); }, waitMs));
     EXPECT_EQ(client.data(), image);
+    // The server's signals cross threads in order: once it reports the end, both starts are in.
+    ASSERT_TRUE(ZkTest::runUntil([&] { return !server->outcomes.finished.isEmpty(); }, waitMs));
     EXPECT_EQ(server->outcomes.failed, QList<QHostAddress>{loopback});
     EXPECT_EQ(server->outcomes.starting.size(), 2);
     EXPECT_GT(client.requestsSent(), 2);
     EXPECT_TRUE(log.contains(QStringLiteral(
         "There is already one transfer going on to 127.0.0.1 . Ignoring this request")));
-    ASSERT_TRUE(ZkTest::runUntil([&] { return !server->outcomes.finished.isEmpty(); }, waitMs));
 }
 
 TEST(TftpServer, answersOnlyTheDeviceWhenToldItsAddress)
