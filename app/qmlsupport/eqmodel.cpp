@@ -204,52 +204,25 @@ void EqModel::moveBiquadHandleTo(int idx, double freq, double gain)
 
 void EqModel::setActive(int idx, bool isActive)
 {
-    if (!bandItem(idx, "setActive"))
+    if (!writeBandValue(idx, "active", isActive, false, "setActive"))
         return;
-    try {
-        m_preset->writeValue(
-            m_address.child(QStringLiteral("eq"), idx).child(QStringLiteral("active"), 0),
-            isActive,
-            false);
-    } catch (const std::exception &e) {
-        qCWarning(lcQml) << "EqModel::setActive: band" << idx << e.what();
-        return;
-    }
     updateMainCurve();
     emit eqHandleIdsChanged();
 }
 
 void EqModel::setEqTypeId(int idx, int typeId)
 {
-    if (!bandItem(idx, "setEqTypeId"))
+    if (!writeBandValue(idx, "eqtype", typeId, false, "setEqTypeId"))
         return;
-    try {
-        m_preset->writeValue(
-            m_address.child(QStringLiteral("eq"), idx).child(QStringLiteral("eqtype"), 0),
-            typeId,
-            false);
-    } catch (const std::exception &e) {
-        qCWarning(lcQml) << "EqModel::setEqTypeId: band" << idx << e.what();
-        return;
-    }
     updateMainCurve();
     emit eqTypeIdsChanged();
 }
 
 void EqModel::setQuality(int idx, double quality)
 {
-    if (!bandItem(idx, "setQuality"))
+    // Cleaned, so the preset layer clamps it to the item's range.
+    if (!writeBandValue(idx, "quality", quality, true, "setQuality"))
         return;
-    try {
-        // Cleaned, so the preset layer clamps it to the item's range.
-        m_preset->writeValue(
-            m_address.child(QStringLiteral("eq"), idx).child(QStringLiteral("quality"), 0),
-            quality,
-            true);
-    } catch (const std::exception &e) {
-        qCWarning(lcQml) << "EqModel::setQuality: band" << idx << e.what();
-        return;
-    }
     updateMainCurve();
 }
 
@@ -433,6 +406,23 @@ Lzk::TreeItem *EqModel::bandItem(int idx, const char *operation) const
         qCWarning(lcQml) << "EqModel:" << operation << "finds no band" << idx << "under"
                          << m_address.toString();
     return band;
+}
+
+bool EqModel::writeBandValue(
+    int idx, const char *tag, const QVariant &value, bool clean, const char *operation)
+{
+    if (!bandItem(idx, operation))
+        return false;
+    try {
+        m_preset->writeValue(
+            m_address.child(QStringLiteral("eq"), idx).child(QString::fromLatin1(tag), 0),
+            value,
+            clean);
+        return true;
+    } catch (const std::exception &e) {
+        qCWarning(lcQml) << "EqModel:" << operation << "band" << idx << e.what();
+        return false;
+    }
 }
 
 void EqModel::handleStructureChange(const Lzk::TIAddr &parent)

@@ -81,6 +81,9 @@ private:
     // The bound item, or null with a warning naming the operation.
     Lzk::TreeItem *boundItem(const char *operation) const;
     Lzk::TreeItem *bandItem(int idx, const char *operation) const;
+    // Writes a child of the band through the preset; false, with a warning, when it cannot.
+    bool writeBandValue(
+        int idx, const char *tag, const QVariant &value, bool clean, const char *operation);
     void handleStructureChange(const Lzk::TIAddr &parent);
 
     QPointer<Lzk::DPreset> m_preset;        // not owned, except m_virtualPreset

@@ -3,15 +3,13 @@
 #include <base/device/idtables.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/treeitemaddresshelper.h>
-#include <domain/config/dcruniversal.h>
 
 #include <gtest/gtest.h>
-
-#include <QDir>
 
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <tests/domain/config/shippedrepotest.h>
 #include <tests/support/logcapture.h>
 
 namespace {
@@ -56,20 +54,9 @@ private:
     QStringList m_names;
 };
 
-class EqModelTest : public ::testing::Test
+class EqModelTest : public ShippedRepoTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_repo = new Lzl::DCRUniversal(QDir(Lzl::DCRUniversal::shippedFolder()),
-                                       Lzl::DCRUniversal::shippedFnams());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_repo;
-        s_repo = nullptr;
-    }
-
     // A model on its own EQ preset holding the bands.
     void initWith(const CusConEqValue::Bands &bands)
     {
@@ -85,7 +72,6 @@ protected:
         return gains;
     }
 
-    static inline Lzl::DCRUniversal *s_repo = nullptr;
     EqModel m_model;
 };
 
