@@ -336,6 +336,9 @@ public:
                          &FakeDevice::FirmwareResponder::switchRequested,
                          responder.get(),
                          [this, from, name] {
+                             // A resent switch command does not restart the download.
+                             if (client)
+                                 return;
                              client = std::make_unique<FakeDevice::BootLoaderTftpClient>(
                                  from, rig.programAddress, settings.tftpPort, name);
                              client->start();
