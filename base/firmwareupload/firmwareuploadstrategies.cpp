@@ -40,6 +40,15 @@ QHostAddress localAddressFor(Device *device)
     return exchanger->localIpForIpAddr(peer);
 }
 
+// The whole boot-loader file; empty when there is none or it cannot be read.
+QByteArray bootloaderImage(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString uploadErrorText(const QString &message)
 {
     return FirmwareUploader::tr("<b>Error:</b> %1").arg(message);
@@ -319,12 +328,7 @@ void FirmwareUploader::V2UploadStrategy::checkBootloaders(const FirmwareVersionR
             continue;
         }
         const QString path = repository->blFilename(data, required);
-        QByteArray image;
-        if (!path.isEmpty()) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                image = file.readAll();
-        }
+        const QByteArray image = bootloaderImage(path);
         // Checked for every component before anything is sent, so that a missing file
         // leaves the device untouched.
         if (image.isEmpty()) {
@@ -486,12 +490,7 @@ void FirmwareUploader::V2toV1DowngradeStrategy::uploadFirmware()
     const QString path = repository ? repository->blFilename(target->deviceData(),
                                                              FirmwareVersionNumber(0, 0, 0, 0))
                                     : QString();
-    QByteArray image;
-    if (!path.isEmpty()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            image = file.readAll();
-    }
+    const QByteArray image = bootloaderImage(path);
     if (image.isEmpty()) {
         qCWarning(lcFirmware) << "No v1 compatible bootloader available.";
         fail(tr("No downgrade compatible bootloader available."));

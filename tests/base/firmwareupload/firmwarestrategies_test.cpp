@@ -77,6 +77,14 @@ public:
         uploader.setFirmwareFile(firmwareFile(firmware));
         uploader.performUpdateProcedure(&device);
     }
+    // One UploadFailed with this last log step.
+    void expectFailed(const QString &title, const QString &message) const
+    {
+        EXPECT_EQ(spy.status(), Status::UploadFailed);
+        EXPECT_EQ(spy.titles.value(spy.titles.size() - 1), title);
+        EXPECT_EQ(spy.texts.value(spy.texts.size() - 1),
+                  QStringLiteral("<b>Error:</b> ") + message);
+    }
     QList<FakeDevice::ReceivedImage> images(bool bootloader) const
     {
         QList<FakeDevice::ReceivedImage> found;
@@ -187,10 +195,8 @@ TEST(V2UploadStrategy, failsBeforeSendingAnythingWithoutABootLoaderFile)
         rig.start(ZkTest::sfwu(")IXO", ")FWU", "fw"));
         ASSERT_TRUE(rig.spy.waitForEnd());
         QTest::qWait(50);
-        EXPECT_EQ(rig.spy.status(), Status::UploadFailed);
-        EXPECT_EQ(rig.spy.titles.last(), QStringLiteral("Failed"));
-        EXPECT_EQ(rig.spy.texts.last(),
-                  QStringLiteral("<b>Error:</b> No bootloader available for firmware 2.1.0.0."));
+        rig.expectFailed(QStringLiteral("Failed"),
+                         QStringLiteral("No bootloader available for firmware 2.1.0.0."));
         EXPECT_TRUE(rig.responder.images().isEmpty());
     }
 }
@@ -224,11 +230,8 @@ TEST(V2UploadStrategy, restartWatchFailsForADeviceThatStaysOnlineOrDisappears)
         const char *text;
     };
     const Case cases[] = {
-        {"stays online", false, "Failed", "<b>Error:</b> Wire cannot be detected going offline."},
-        {"goes and stays away",
-         true,
-         "Disappeared",
-         "<b>Error:</b> Wire is not coming back online."},
+        {"stays online", false, "Failed", "Wire cannot be detected going offline."},
+        {"goes and stays away", true, "Disappeared", "Wire is not coming back online."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,9 +242,7 @@ TEST(V2UploadStrategy, restartWatchFailsForADeviceThatStaysOnlineOrDisappears)
         rig.start(ZkTest::sfwu(")IXO", ")FWU", "fw"));
         ASSERT_TRUE(rig.spy.waitForEnd());
         QTest::qWait(50);
-        EXPECT_EQ(rig.spy.status(), Status::UploadFailed);
-        EXPECT_EQ(rig.spy.titles.last(), QString::fromLatin1(c.title));
-        EXPECT_EQ(rig.spy.texts.last(), QString::fromLatin1(c.text));
+        rig.expectFailed(QString::fromLatin1(c.title), QString::fromLatin1(c.text));
         EXPECT_EQ(rig.spy.titles.contains(QStringLiteral("Processing...")), c.goesOffline);
         EXPECT_EQ(rig.images(false).size(), 1);
     }
@@ -277,9 +278,8 @@ TEST(V2UploadStrategy, failsForADeviceWithoutComponents)
     V2Rig rig(0);
     rig.start(ZkTest::sfwu(")IXO", ")FWU", "fw"));
     ASSERT_TRUE(rig.spy.waitForEnd(2000));
-    EXPECT_EQ(rig.spy.status(), Status::UploadFailed);
-    EXPECT_EQ(rig.spy.texts.last(),
-              QStringLiteral("<b>Error:</b> The bootloader version could not be determined."));
+    rig.expectFailed(QStringLiteral("Failed"),
+                     QStringLiteral("The bootloader version could not be determined."));
     EXPECT_TRUE(rig.link.sentToDevice().isEmpty());
 }
 
@@ -290,9 +290,8 @@ TEST(V2toV1DowngradeStrategy, failsBeforeWritingWithoutAVersionOneBootLoader)
                           ZkTest::writeFile(rig.dir, QStringLiteral("bl.bin"), "bl"));
     rig.start(ZkTest::rawImage(400, true));
     ASSERT_TRUE(rig.spy.waitForEnd(2000));
-    EXPECT_EQ(rig.spy.status(), Status::UploadFailed);
-    EXPECT_EQ(rig.spy.texts.last(),
-              QStringLiteral("<b>Error:</b> No downgrade compatible bootloader available."));
+    rig.expectFailed(QStringLiteral("Failed"),
+                     QStringLiteral("No downgrade compatible bootloader available."));
     EXPECT_EQ(rig.repo.asked, (QList<FirmwareVersionNumber>{{0, 0, 0, 0}}));
     rig.link.drain();
     EXPECT_TRUE(rig.link.sentToDevice().isEmpty());
