@@ -1,0 +1,183 @@
+#include "firmwaretestsupport.h"
+
+#include <base/firmwareupload/firmwareuploader.h>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <tests/fakedevice/firmwareresponder.h>
+#include <tests/support/logcapture.h>
+#include <tests/support/tempfiles.h>
+
+namespace {
+
+using namespace Lzk;
+using Type = FirmwareUploader::FirmwareType;
+using Family = FirmwareUploader::FirmwareFamily;
+
+TEST(FirmwareUploader, identifiesFilesByTheirHead)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray content;
+        Type type;
+        Family family;
+        const char *logged = nullptr;
+    };
+    const QByteArray body(300, '\x22');
+    const Case cases[] = {
+        {"plain container", ZkTest::sfwu(")IXO", ")FWU", body), Type::PlainSfwu, Family::FamilyIxo},
+        {"encrypted container",
+         ZkTest::sfwu(")ZPR", ")FWE", body),
+         Type::EncryptedSfwu,
+         Family::FamilyZpr},
+        {"QMV tag", ZkTest::sfwu(")QMV", ")FWU", body), Type::PlainSfwu, Family::FamilyQmv},
+        {"RWT tag", ZkTest::sfwu(")RWT", ")FWE", body), Type::EncryptedSfwu, Family::FamilyRwt},
+        {"GXN tag", ZkTest::sfwu(")GXN", ")FWU", body), Type::PlainSfwu, Family::FamilyGxn},
+        {"GXP tag", ZkTest::sfwu(")GXP", ")FWU", body), Type::PlainSfwu, Family::FamilyGxp},
+        {"unknown tag keeps the kind",
+         ZkTest::sfwu(")ABC", ")FWU", body),
+         Type::PlainSfwu,
+         Family::FamilyNone},
+        {"a bare head", ZkTest::sfwu(")IXO", ")FWU", {}), Type::PlainSfwu, Family::FamilyIxo},
+        {"raw image, equal family fields",
+         ZkTest::rawImage(400, true),
+         Type::RawImage,
+         Family::FamilyIxo},
+        {"raw image, different family fields",
+         ZkTest::rawImage(400, false),
+         Type::RawImage,
+         Family::FamilyQmv},
+        {"raw image of 100 bytes: both fields missing count as equal",
+         ZkTest::rawImage(100, false),
+         Type::RawImage,
+         Family::FamilyIxo},
+        {"')' with another kind is tested for the raw mark",
+         ZkTest::sfwu(")IXO", ")XYZ", {}) + ZkTest::rawImage(300, false).mid(8),
+         Type::RawImage,
+         Family::FamilyQmv},
+        {"kind without the leading ')'",
+         ZkTest::sfwu("(IXO", ")FWU", body),
+         Type::Unidentified,
+         Family::FamilyNone,
+         "No magic header found"},
+        {"seven bytes",
+         QByteArray(")IXO)FW"),
+         Type::Unidentified,
+         Family::FamilyNone,
+         "Firmware file way too small: 7"},
+        {"no mark at all",
+         QByteArray(400, '\0'),
+         Type::Unidentified,
+         Family::FamilyNone,
+         "No magic header found"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = ZkTest::writeFile(dir, QStringLiteral("fw.bin"), c.content);
+        ZkTest::LogCapture log;
+        FirmwareUploader uploader(QStringLiteral("tftp_tmp"), nullptr);
+        uploader.setFirmwareFile(path);
+        EXPECT_EQ(uploader.firmwareType(), c.type);
+        EXPECT_EQ(uploader.firmwareFamily(), c.family);
+        EXPECT_EQ(FirmwareUploader::getFirmwareType(path), int(c.type));
+        EXPECT_EQ(uploader.firmwareFilename(), QStringLiteral("fw.bin"));
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged)))
+                << log.lines().join('\n').toStdString();
+        }
+    }
+    ZkTest::LogCapture log;
+    EXPECT_EQ(FirmwareUploader::getFirmwareType(dir.filePath(QStringLiteral("missing.bin"))), 3);
+    EXPECT_TRUE(log.contains(QStringLiteral("could not be opened.")));
+}
+
+TEST(FirmwareUploader, dropSfwuFirmwareToCutsTheHeadAndRefusesAnEmptyRest)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("firmware.bin"));
+    const QByteArray body("the image body");
+
+    const QString whole
+        = ZkTest::writeFile(dir, QStringLiteral("a.sfwu"), ZkTest::sfwu(")IXO", ")FWU", body));
+    ZkTest::writeFile(target, QByteArray(100, 'x')); // an older, longer image
+    EXPECT_TRUE(FirmwareUploader::dropSfwuFirmwareTo(whole, target));
+    EXPECT_EQ(ZkTest::readFile(target), body);
+
+    const QString headOnly
+        = ZkTest::writeFile(dir, QStringLiteral("b.sfwu"), QByteArray(")IXO)FWU"));
+    const QString untouched = dir.filePath(QStringLiteral("untouched.bin"));
+    EXPECT_FALSE(FirmwareUploader::dropSfwuFirmwareTo(headOnly, untouched));
+    EXPECT_FALSE(QFile::exists(untouched));
+    EXPECT_FALSE(
+        FirmwareUploader::dropSfwuFirmwareTo(dir.filePath(QStringLiteral("none")), untouched));
+}
+
+// A file the uploader cannot place could be anything; the device would take it whole.
+TEST(FirmwareUploader, refusesAnUnidentifiedFileUnlessAllowed)
+{
+    QTemporaryDir dir;
+    const QString path
+        = ZkTest::writeFile(dir, QStringLiteral("mystery.bin"), QByteArray(300, '\x01'));
+    ZkTest::LogCapture log;
+
+    ZkTest::MemoryWireLink link(ZkTest::firmwareDeviceId);
+    FakeDevice::FirmwareResponder responder(&link.engine().cannedResponder());
+    link.engine().setResponder(&responder);
+    ZkTest::WireDevice device(link.communicator(), link.peer(), ZkTest::firmwareDeviceId);
+
+    FirmwareUploader refusing(QStringLiteral("tftp_tmp"), nullptr);
+    ZkTest::UploaderSpy refused(refusing);
+    refusing.setFirmwareFile(path);
+    refusing.performUpdateProcedure(&device);
+    EXPECT_EQ(refused.status(), FirmwareUploader::NotStarted);
+    EXPECT_EQ(refused.titles, QStringList{QStringLiteral("Failed")});
+    EXPECT_TRUE(refused.texts.value(0).contains(QStringLiteral("mystery.bin")));
+    EXPECT_EQ(refusing.state(), FirmwareUploader::State::Idle);
+    link.drain();
+    EXPECT_TRUE(link.sentToDevice().isEmpty());
+
+    // The caller that knows better goes on: the version-2 road starts with its version query.
+    FirmwareUploader allowing(QStringLiteral("tftp_tmp"), nullptr);
+    allowing.setAllowUnidentified(true);
+    allowing.setFirmwareFile(path);
+    allowing.setTimeoutInterval(50);
+    ZkTest::UploaderSpy allowed(allowing);
+    allowing.performUpdateProcedure(&device);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return responder.versionQueries() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !responder.images().isEmpty(); }, 5000));
+    EXPECT_EQ(responder.images().at(0).data, QByteArray(300, '\x01'));
+    ASSERT_TRUE(allowed.waitForEnd());
+    link.drain();
+}
+
+TEST(FirmwareUploader, escapesTheDeviceNameInLogSteps)
+{
+    QTemporaryDir dir;
+    const QString path
+        = ZkTest::writeFile(dir, QStringLiteral("fw.sfwu"), ZkTest::sfwu(")IXO", ")FWU", "body"));
+    ZkTest::LogCapture log;
+    ZkTest::MemoryWireLink link(ZkTest::firmwareDeviceId);
+    FakeDevice::FirmwareResponder responder(&link.engine().cannedResponder());
+    link.engine().setResponder(&responder);
+    ZkTest::WireDevice device(link.communicator(), link.peer(), ZkTest::firmwareDeviceId);
+    device.setDeviceData(DeviceData(ZkTest::makeRecord(QStringLiteral("<img src=x>&amp;"))));
+
+    FirmwareUploader uploader(QStringLiteral("tftp_tmp"), nullptr);
+    uploader.setFirmwareFile(path);
+    uploader.setTimeoutInterval(100);
+    ZkTest::UploaderSpy spy(uploader);
+    uploader.performUpdateProcedure(&device);
+    ASSERT_TRUE(spy.waitForEnd());
+
+    const QString all = spy.texts.join('\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("&lt;img src=x&gt;&amp;amp;"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("<img"))) << all.toStdString();
+    link.drain();
+}
+
+} // namespace
