@@ -22,6 +22,12 @@ void CusConDeviceRequest::send()
     });
 }
 
+void CusConDeviceRequest::processResponse(const AbstractHeaderPtr &, const QByteArray &)
+{
+    if (countReply())
+        finish();
+}
+
 bool CusConDeviceRequest::countReply()
 {
     ++m_nReplies;

@@ -15,6 +15,8 @@ public:
     void send() override;
 
 protected:
+    // Counts the reply and finishes with the last one; the contents are not read.
+    void processResponse(const AbstractHeaderPtr &header, const QByteArray &blockData) override;
     // True once every command sent has its reply.
     bool countReply();
     // A version-2 reply; otherwise logs `what` with the version and fails the request.

@@ -34,10 +34,4 @@ SubmitCusConDefinitionRequest::buildCommands(const AbstractDeviceCommandFactory 
     }
 }
 
-void SubmitCusConDefinitionRequest::processResponse(const AbstractHeaderPtr &, const QByteArray &)
-{
-    if (countReply())
-        finish();
-}
-
 } // namespace Lzk

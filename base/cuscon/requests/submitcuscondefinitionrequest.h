@@ -18,7 +18,6 @@ public:
 
 protected:
     QList<DeviceCommand> buildCommands(const AbstractDeviceCommandFactory *factory) const override;
-    void processResponse(const AbstractHeaderPtr &header, const QByteArray &blockData) override;
 
 private:
     std::shared_ptr<const CusConDefinition> m_definition;

@@ -37,10 +37,4 @@ SubmitCusConValueRequest::buildCommands(const AbstractDeviceCommandFactory *fact
     }
 }
 
-void SubmitCusConValueRequest::processResponse(const AbstractHeaderPtr &, const QByteArray &)
-{
-    if (countReply())
-        finish();
-}
-
 } // namespace Lzk

@@ -17,7 +17,6 @@ public:
 
 protected:
     QList<DeviceCommand> buildCommands(const AbstractDeviceCommandFactory *factory) const override;
-    void processResponse(const AbstractHeaderPtr &header, const QByteArray &blockData) override;
 
 private:
     tCusConInfo m_info;
