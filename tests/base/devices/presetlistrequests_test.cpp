@@ -160,6 +160,34 @@ TEST(RetrievePresetListRequestTest, ParsesVersion2RepliesAndRefusesBrokenOnes)
     }
 }
 
+// Every cut of a full reply ends the request once, without reading past the payload.
+TEST(RetrievePresetListRequestTest, EveryTruncationOfAFullReplyEndsOnce)
+{
+    const QByteArray full = QByteArray::fromHex("68000200") + QByteArray::fromHex("06020200") + "xy"
+                            + fallbackRecord(1, 7, 2) + fallbackRecord(3, 8, 4)
+                            + shortRecords({1, 3});
+    constexpr qsizetype beforeRecords = 4 + 6 + 2 * 24;
+    ScriptedMockDevice device;
+    for (qsizetype length = 0; length <= full.size(); ++length) {
+        SCOPED_TRACE(length);
+        ZkTest::LogCapture log;
+        answerWith(device, full.left(length));
+        auto *request = new RetrievePresetListRequest(&device);
+        request->send();
+        int nEntries = -1;
+        const auto out = waitForEnd(
+            request, [&](auto *r) { nEntries = int(r->presetInfoList().data().size()); });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(out.endings, 1);
+        if (out.finished) { // the records part may be cut anywhere
+            EXPECT_EQ(nEntries, (length - beforeRecords) / 26);
+        } else {
+            EXPECT_EQ(out.failure, Reason::ErrorProcessing);
+        }
+        EXPECT_EQ(out.finished, length >= beforeRecords);
+    }
+}
+
 TEST(RetrievePresetListRequestTest, LongRecordsAndVersion1Replies)
 {
     ScriptedMockDevice device;
