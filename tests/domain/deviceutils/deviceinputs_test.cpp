@@ -105,6 +105,15 @@ TEST_F(MasterGain, missingRecordOrDeviceGivesUnmutedZeroDecibels)
     EXPECT_EQ(Lzl::gainAndMuteForDevice(nullptr, userDescription()), Lzl::GainAndMute{});
 }
 
+TEST_F(MasterGain, withoutGainItemTypeTheMuteStillCounts)
+{
+    // The binary gain means nothing without its item type: 0 dB rather than a raw number.
+    const auto device = deviceWith(extensionOf(QByteArray::fromHex("0306 e402 01 00")));
+    ZkTest::LogCapture log;
+    EXPECT_EQ(Lzl::gainAndMuteForDevice(device.get(), nullptr), (Lzl::GainAndMute{0.0, true}));
+    EXPECT_EQ(log.warnings().size(), 1);
+}
+
 TEST(DeviceInputs, supportedInputTypesByDeviceTypeAndFeatureBits)
 {
     using It = Inputtype;
