@@ -46,6 +46,11 @@ QByteArray fallbackRecord(quint8 slot, quint16 modelId, quint8 fallback)
     return recordBytes(record);
 }
 
+QByteArray brandEntryBytes(const QByteArray &id, const QByteArray &name)
+{
+    return ZkTest::textField(id, 10) + ZkTest::textField(name, 32);
+}
+
 // Answers every command with the payload as block data.
 void answerWith(ScriptedMockDevice &device, const QByteArray &payload)
 {
@@ -271,6 +276,54 @@ INSTANTIATE_TEST_SUITE_P(Transports,
                          ::testing::ValuesIn(ZkTest::wireLinkKinds()),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Every component answers with the same list; the first reply decides, the rest are dropped.
+class SameListResponder final : public FakeDevice::AbstractResponder
+{
+public:
+    explicit SameListResponder(const QByteArray &payload)
+        : m_payload(payload)
+    {}
+    FakeDevice::Reply reply(const FakeDevice::ReceivedCommand &) override
+    {
+        ++answered;
+        FakeDevice::Reply r;
+        r.blockData = m_payload;
+        return r;
+    }
+    int answered = 0;
+
+private:
+    QByteArray m_payload;
+};
+
+TEST_P(PresetListOverWire, InfoListsEndOnceOnTheFirstOfSeveralReplies)
+{
+    constexpr quint32 uid = 0x5151;
+    const auto link = GetParam().make(uid);
+    ZkTest::XoverEntry entry;
+    entry.idx = 30;
+    entry.categories = {1, 2};
+    SameListResponder responder(QByteArray::fromHex("600000000101")
+                                + brandEntryBytes("acme", "Acme") + ZkTest::xoverBytes(entry));
+    link->engine().setResponder(&responder);
+    ZkTest::WireDevice device(link->communicator(), link->peer(), uid, 3);
+    XoverPresetInfoList list;
+    BrandMap brands;
+    auto *request = new RetrieveXoverPresetInfoListRequest(&device);
+    request->send();
+    const auto out = waitForEnd(request, [&](auto *r) {
+        list = r->presetInfoList();
+        brands = r->brandMap();
+    });
+    link->drain();
+    link->engine().setResponder(nullptr);
+    ASSERT_TRUE(out.finished);
+    EXPECT_EQ(out.endings, 1);
+    EXPECT_GE(responder.answered, 1);
+    EXPECT_EQ(list.usedPresetIdxs(), (QSet<Index>{{30, false, 0}}));
+    EXPECT_EQ(brands.value(ZsdId::IdType(QStringLiteral("acme"))), QStringLiteral("Acme"));
+}
+
 TEST(RetrievePresetMappingRequestTest, ReadsSixByteAssignmentsAfterTheHead)
 {
     struct Case
@@ -312,11 +365,6 @@ TEST(RetrievePresetMappingRequestTest, ReadsSixByteAssignmentsAfterTheHead)
     }
 }
 
-QByteArray brandEntry(const QByteArray &id, const QByteArray &name)
-{
-    return ZkTest::textField(id, 10) + ZkTest::textField(name, 32);
-}
-
 TEST(RetrieveXoverPresetInfoListRequestTest, ReadsTheBrandMapInFrontOfTheList)
 {
     ZkTest::XoverEntry entry;
@@ -337,8 +385,8 @@ TEST(RetrieveXoverPresetInfoListRequestTest, ReadsTheBrandMapInFrontOfTheList)
         {"empty brand map", QByteArray::fromHex("600000000100") + list, {}, {}, 1},
         {"no brand map with 0x20 alone", QByteArray::fromHex("20000000") + list, {}, {}, 1},
         {"later brand wins",
-         QByteArray::fromHex("600000000102") + brandEntry("acme", "Old") + brandEntry("acme", "New")
-             + list,
+         QByteArray::fromHex("600000000102") + brandEntryBytes("acme", "Old")
+             + brandEntryBytes("acme", "New") + list,
          {},
          {{ZsdId::IdType(QStringLiteral("acme")), QStringLiteral("New")}},
          1},
@@ -348,7 +396,7 @@ TEST(RetrieveXoverPresetInfoListRequestTest, ReadsTheBrandMapInFrontOfTheList)
          {{ZsdId::IdType(QString::fromLatin1(tenChars)), QString::fromLatin1(name32)}},
          0},
         {"tag 2",
-         QByteArray::fromHex("600000000201") + brandEntry("a", "b"),
+         QByteArray::fromHex("600000000201") + brandEntryBytes("a", "b"),
          "Invalid brand map header tag: 2"},
         {"brand entry cut",
          QByteArray::fromHex("600000000101") + QByteArray(20, 'x'),
