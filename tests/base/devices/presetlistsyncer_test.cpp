@@ -25,12 +25,6 @@ using Reason = AbstractRequest::FailureReason;
 
 constexpr int presetMsg = 6;
 
-// Lets every answer of the mock device (delay 0) arrive.
-void drainEvents()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
 constexpr int listMsg = 3;
 
 // A device with three stored presets, read once, and the syncer the device owns.
@@ -261,7 +255,7 @@ TEST_F(PresetListSyncerTest, fullBankFailsBeforeAnyCommand)
     } catch (const SchedulePresetIdxFailed &e) {
         EXPECT_EQ(e.message(), "PresetUploadSchedulerBank0 failed to find free PresetIndex");
     }
-    drainEvents();
+    ZkTest::settle();
     EXPECT_EQ(device.store().nCommands(), before);
     // User presets have a bank 0 of their own.
     EXPECT_EQ(syncer->scheduleNewIdx(true), (Index{0, true, 0}));
@@ -308,7 +302,7 @@ TEST_F(PresetListSyncerTest, deviceGoneMidSubmissionReadsTheListWhenBack)
     SubmitPresetRequest *submit
         = syncer->submitRawPresetToIdx({"p0", "p1", "p2"}, {5, false, 0}, false);
     EXPECT_EQ(runToEnd(submit).failure, Reason::TimedOut);
-    drainEvents();
+    ZkTest::settle();
     EXPECT_EQ(retrieved.size(), 0);
     EXPECT_EQ(sent(listMsg), listReads); // nothing sent to a device that is gone
 

@@ -67,13 +67,6 @@ protected:
 
     int listReads() const { return device.store().count(listMsg); }
 
-    // Lets every answer of the mock device (delay 0) arrive.
-    static void drainEvents()
-    {
-        for (int i = 0; i < 10; ++i)
-            QCoreApplication::processEvents();
-    }
-
     PresetStoreMockDevice device;
     PresetListSyncerAmp2 *syncer;
 };
@@ -177,7 +170,7 @@ TEST_F(PresetListSyncerAmp2Test, librarySubmissionsMarkOrReadTheirList)
         const int before = dev.store().count(listMsg);
         EXPECT_TRUE(
             runToEnd(amp2->submitRawPresetToIdx({imageOfType(c.type)}, index, c.defer)).finished);
-        drainEvents();
+        ZkTest::settle();
         EXPECT_EQ(amp2->xlSyncState(), c.xover);
         EXPECT_EQ(amp2->palSyncState(), c.powerAmp);
         const bool read = c.autoSync && !c.defer;
@@ -200,7 +193,7 @@ TEST_F(PresetListSyncerAmp2Test, deviceGoneDuringALibrarySubmissionLeavesTheList
     const QList<QByteArray> parts{imageOfType(4000), imageOfType(4000)};
     EXPECT_EQ(runToEnd(syncer->submitRawPresetToIdx(parts, {9, false, 0}, false)).failure,
               Reason::TimedOut);
-    drainEvents();
+    ZkTest::settle();
     EXPECT_EQ(syncer->xlSyncState(), State::OutOfSync);
 
     device.store().setNamer({});
@@ -222,13 +215,13 @@ TEST_F(PresetListSyncerAmp2Test, eraseFollowUpsDependOnTheKindOfPreset)
     SimpleCommandRequest *user = syncer->erasePresetByIdx({1, true, 0}, false, 255);
     EXPECT_TRUE(qobject_cast<RetrievePresetListRequest *>(user->followUpRequest.data()));
     syncer->setNonGlobalListsAutoSync(true); // reads the crossover list
-    drainEvents();
+    ZkTest::settle();
     device.store().seed({0, false, 0}, QStringLiteral("Library 0"));
     SimpleCommandRequest *library = syncer->erasePresetByIdx({0, false, 0}, false, 255);
     EXPECT_TRUE(
         qobject_cast<RetrieveXoverPresetInfoListRequest *>(library->followUpRequest.data()));
     EXPECT_EQ(syncer->xlSyncState(), State::Syncing);
-    drainEvents();
+    ZkTest::settle();
 }
 
 TEST_F(PresetListSyncerAmp2Test, flashResetReadsThePresetListAndMarksTheCrossoverList)
@@ -247,8 +240,12 @@ TEST_F(PresetListSyncerAmp2Test, flashResetReadsThePresetListAndMarksTheCrossove
 TEST_F(PresetListSyncerAmp2Test, libraryPresetsSkipSlotsOfBothInfoLists)
 {
     const QByteArray head = QByteArray::fromHex("00000000");
-    device.store().setXoverListReply(head + ZkTest::xoverBytes({.bank = 0, .idx = 0}));
-    device.store().setPowerAmpListReply(head + ZkTest::ampBytes({.bank = 0, .idx = 1}));
+    ZkTest::XoverEntry speakerPreset;
+    speakerPreset.idx = 0;
+    ZkTest::AmpEntry ampPreset;
+    ampPreset.idx = 1;
+    device.store().setXoverListReply(head + ZkTest::xoverBytes(speakerPreset));
+    device.store().setPowerAmpListReply(head + ZkTest::ampBytes(ampPreset));
     EXPECT_TRUE(runToEnd(syncer->resyncAllPresetLists()).finished);
     ASSERT_EQ(syncer->xoverPresetInfoList().nPresets(), 1);
     ASSERT_EQ(syncer->powerAmpPresetInfoList().nAmps(), 1);
