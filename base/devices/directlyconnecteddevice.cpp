@@ -127,7 +127,16 @@ SubmitDeviceDataRequest *DirectlyConnectedDevice::submitDeviceDataInternal(
 SubmitPresetRequest *DirectlyConnectedDevice::submitRawPresetToPresetIdx(
     const QList<QByteArray> &binaries, const PresetInfoList::Index &index, bool external)
 {
-    auto *request = new SubmitPresetRequest(this, binaries, index);
+    return sendPresetSubmission(this, binaries, index, external);
+}
+
+SubmitPresetRequest *
+DirectlyConnectedDevice::sendPresetSubmission(Device *target,
+                                              const QList<QByteArray> &binaries,
+                                              const PresetInfoList::Index &index,
+                                              bool external)
+{
+    auto *request = new SubmitPresetRequest(target, binaries, index);
     if (index == PresetInfoList::ActiveIndex)
         request->setCmdTimeout(recallTimeoutMs);
     request->setPresetExternal(external);

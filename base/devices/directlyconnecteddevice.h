@@ -67,6 +67,12 @@ public:
     void setDeviceNotificationProcessor(std::unique_ptr<DeviceNotificationProcessor> processor);
     void setContactData(const ConnectionInfo &connection, int protocolVersion);
 
+    // A sent submission to `target`; the live slot of a real device takes longer to answer.
+    static SubmitPresetRequest *sendPresetSubmission(Device *target,
+                                                     const QList<QByteArray> &binaries,
+                                                     const PresetInfoList::Index &index,
+                                                     bool external);
+
     // The group this device belongs to, if any; set by the group.
     Device *group() const { return m_group.data(); }
     void setGroup(Device *group) { m_group = group; }
