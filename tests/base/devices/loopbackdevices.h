@@ -39,13 +39,7 @@ public:
         for (int i = 0; i < count; ++i) {
             addresses.append(ownLoopback(block, 10 + i));
             engines.push_back(std::make_unique<Lzk::FakeDevice::DeviceEngine>(firstId + i));
-            // Version-2 device data replies: two flag bytes, then the record.
-            engines.back()->cannedResponder().setReply(
-                Lzk::AbstractHeader::ProtocolVersion::V2,
-                int(Lzk::V2MsgType::DeviceData),
-                {QByteArray(2, '\0') + makeRecord(QStringLiteral("Dev %1").arg(i)).toBytes(),
-                 {},
-                 {}});
+            answerDeviceData(i, makeRecord(QStringLiteral("Dev %1").arg(i)));
         }
     }
 
@@ -73,6 +67,31 @@ public:
         return waitUntil([&] { return started.size() >= qsizetype(engines.size()); }, 5000);
     }
 
+    // Device data reads of device i are answered with this record, or refused.
+    void answerDeviceData(int device, const Lzk::tDeviceData &record)
+    {
+        engines[size_t(device)]->cannedResponder().setReply(
+            Lzk::AbstractHeader::ProtocolVersion::V2,
+            int(Lzk::V2MsgType::DeviceData),
+            {QByteArray(2, '\0') + record.toBytes(), {}, {}});
+    }
+    void refuseDeviceData(int device)
+    {
+        Lzk::FakeDevice::Reply refused;
+        refused.error = Lzk::DeviceError(Lzk::DeviceError::ErrCode::BUSY);
+        engines[size_t(device)]->cannedResponder().setReply(
+            Lzk::AbstractHeader::ProtocolVersion::V2, int(Lzk::V2MsgType::DeviceData), refused);
+    }
+
+    // Device i leaves its address and answers on `address` from now on, same port.
+    [[nodiscard]] bool moveDevice(int device, const QHostAddress &address)
+    {
+        fronts[size_t(device)]
+            = std::make_unique<Lzk::FakeDevice::UdpFront>(*engines[size_t(device)]);
+        addresses[device] = address;
+        return fronts[size_t(device)]->bind(address, port);
+    }
+
     // Received messages of one type, by whether they ask for data.
     int receivedCount(int device, int msgType, bool request) const
     {
@@ -86,12 +105,14 @@ public:
     }
 
     // Nothing queued or in flight for any device, and ended requests deleted.
-    bool idle()
+    bool idle(Lzk::IpDataExchanger *transport = nullptr)
     {
+        if (!transport)
+            transport = exchanger.get();
         const bool done = waitUntil(
             [&] {
                 for (const QHostAddress &address : std::as_const(addresses)) {
-                    if (exchanger && exchanger->isProtocolBusyForIp(address))
+                    if (transport && transport->isProtocolBusyForIp(address))
                         return false;
                 }
                 return true;
