@@ -17,10 +17,7 @@ namespace Lzk {
 
 namespace {
 
-QString hex(quint32 value)
-{
-    return QStringLiteral("0x") + QString::number(value, 16);
-}
+using Dcd = DirectlyConnectedDevice;
 
 } // namespace
 
@@ -129,7 +126,7 @@ void DeviceConnectionManager::onOnlineStateChanged(const QHostAddress &ip,
             device->reloadDeviceData();
         } else {
             qCDebug(lcDevice).noquote()
-                << "Device " << hex(uniqueId) << "has been reported to go offline from IP"
+                << "Device " << Dcd::hex(uniqueId) << "has been reported to go offline from IP"
                 << ip.toString() << ". However, we have already found it under"
                 << device->connectionInfo().toString();
         }
@@ -140,23 +137,23 @@ void DeviceConnectionManager::onOnlineStateChanged(const QHostAddress &ip,
         return;
     }
     qCDebug(lcDevice).noquote() << "onlineStateChange to offline for uninitialized device"
-                                << hex(uniqueId) << "," << ip.toString();
+                                << Dcd::hex(uniqueId) << "," << ip.toString();
     if (DirectlyConnectedDevice *device = m_uninitialisedDevices.value(uniqueId))
         device->setConnectionAlive(false);
     else
-        qCCritical(lcDevice).noquote() << hex(uniqueId) << "not found in uninitialized list.";
+        qCCritical(lcDevice).noquote() << Dcd::hex(uniqueId) << "not found in uninitialized list.";
 }
 
 void DeviceConnectionManager::prepareDevice(const QHostAddress &ip, quint32 uniqueId, int version)
 {
     if (DirectlyConnectedDevice *device = m_uninitialisedDevices.value(uniqueId)) {
-        qCDebug(lcDevice).noquote() << "Moving uninitialized device: uniqueId" << hex(uniqueId)
+        qCDebug(lcDevice).noquote() << "Moving uninitialized device: uniqueId" << Dcd::hex(uniqueId)
                                     << ", IP" << ip.toString() << ", pv#" << version;
         updateDeviceContactData(device, ip, version);
         queryDeviceData(device);
         return;
     }
-    qCDebug(lcDevice).noquote() << "Preparing device: uniqueId" << hex(uniqueId) << ", IP"
+    qCDebug(lcDevice).noquote() << "Preparing device: uniqueId" << Dcd::hex(uniqueId) << ", IP"
                                 << ip.toString() << ", pv#" << version;
     auto *device
         = new DirectlyConnectedDevice(m_transport, ConnectionInfo(ip), uniqueId, version, this);
@@ -169,7 +166,7 @@ void DeviceConnectionManager::moveDevice(const QHostAddress &ip, quint32 uniqueI
     DirectlyConnectedDevice *device = m_initialisedDevices.value(uniqueId);
     if (!device)
         return;
-    qCDebug(lcDevice).noquote() << "Device" << hex(uniqueId)
+    qCDebug(lcDevice).noquote() << "Device" << Dcd::hex(uniqueId)
                                 << "moved:" << device->connectionInfo().toString() << "pv#"
                                 << int(device->protocolVersion()) << "to" << ip.toString() << "pv#"
                                 << version;
@@ -211,7 +208,7 @@ void DeviceConnectionManager::onDeviceDataReceived(RetrieveDeviceDataRequest *re
         return;
     DirectlyConnectedDevice *device = m_uninitialisedDevices.take(uniqueId);
     if (!device) {
-        qCWarning(lcDevice).noquote() << "Unique ID confusion - received" << hex(uniqueId);
+        qCWarning(lcDevice).noquote() << "Unique ID confusion - received" << Dcd::hex(uniqueId);
         return;
     }
     int nComponents = m_repo->nComponents(data);
@@ -245,7 +242,8 @@ void DeviceConnectionManager::onDeviceDataRequestFailed(RetrieveDeviceDataReques
     const quint32 uniqueId = request->uniqueId();
     DirectlyConnectedDevice *device = m_uninitialisedDevices.value(uniqueId);
     if (!device) {
-        qCWarning(lcDevice).noquote() << "Failed request for unknown uniqueId" << hex(uniqueId);
+        qCWarning(lcDevice).noquote()
+            << "Failed request for unknown uniqueId" << Dcd::hex(uniqueId);
         return;
     }
     if (QTimer *pending = m_retryTimers.value(device)) {

@@ -29,12 +29,12 @@ constexpr quint8 recallUserPresetBit = 0x02;
 constexpr quint8 recallBaseFollowsBit = 0x04;
 constexpr quint8 recallBanksFollowBit = 0x08;
 
-QString hex(quint32 value)
+} // namespace
+
+QString DirectlyConnectedDevice::hex(quint32 value)
 {
     return QStringLiteral("0x") + QString::number(value, 16);
 }
-
-} // namespace
 
 DirectlyConnectedDevice::DirectlyConnectedDevice(DeviceCommunicator *communicator,
                                                  const ConnectionInfo &connection,

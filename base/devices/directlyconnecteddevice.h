@@ -67,6 +67,9 @@ public:
     void setDeviceNotificationProcessor(std::unique_ptr<DeviceNotificationProcessor> processor);
     void setContactData(const ConnectionInfo &connection, int protocolVersion);
 
+    // Unique ids and message types in log lines: "0x" and hexadecimal digits.
+    static QString hex(quint32 value);
+
     // A sent submission to `target`; the live slot of a real device takes longer to answer.
     static SubmitPresetRequest *sendPresetSubmission(Device *target,
                                                      const QList<QByteArray> &binaries,

@@ -11,6 +11,7 @@
 #include <base/protocol/basicheader.h>
 #include <base/protocol/commands/abstractdevicecommandfactory.h>
 #include <base/protocol/commands/v2payloads.h>
+#include <base/transport/slipdataexchanger.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <QUdpSocket>
 
 #include <tests/base/transport/udprig.h>
+#include <tests/fakedevice/ptydevice.h>
+#include <tests/fakedevice/slipfront.h>
 #include <tests/support/logcapture.h>
 #include <unistd.h>
 
@@ -304,6 +307,49 @@ TEST_F(DirectlyConnectedDeviceOverUdp, givesTheActiveSlotTheLongerTimeout)
         = device->submitRawPresetToPresetIdx({QByteArray(16, 'a')}, Index{4, true, 0}, false);
     EXPECT_EQ(stored->cmdTimeout(), BasicRequest::defaultCmdTimeoutMs);
     EXPECT_TRUE(idle());
+}
+
+// A fake device at the far end of a pseudo-terminal.
+struct SerialLine
+{
+    SerialPortRef port() const { return SerialPortRef::fromPath(pty.slavePath()); }
+
+    FakeDevice::PtyPair pty;
+    FakeDevice::DeviceEngine engine{UdpRig::deviceId};
+    FakeDevice::SlipFront front{pty.master(), &engine};
+};
+
+// On serial lines the port is the connection: a device with the same unique id on another
+// line is somebody else.
+TEST(DirectlyConnectedDeviceOnSerialLines, takesUnsolicitedMessagesOnlyFromItsPort)
+{
+    SerialLine own;
+    SerialLine other;
+    ASSERT_TRUE(own.pty.isValid() && other.pty.isValid());
+    SlipDataExchanger exchanger;
+    DirectlyConnectedDevice device(
+        &exchanger, ConnectionInfo(own.port()), UdpRig::deviceId, int(Version::V2));
+    ZkTest::LogCapture log(deviceDebug);
+
+    // The first command to a port opens its line.
+    QSignalSpy responses(&exchanger, &DeviceCommunicator::receivedResponse);
+    for (const SerialLine *line : {&own, &other}) {
+        auto header = std::make_shared<BasicHeader>();
+        header->setMsgType(BasicHeader::MsgType(V2MsgType::DeviceData));
+        header->setFlag(BasicHeader::StatusBit::REQ, true);
+        exchanger.queueCmd(DeviceCommand(ConnectionInfo(line->port()), header));
+    }
+    ASSERT_TRUE(ZkTest::waitUntil([&] { return responses.size() == 2; }, 20000));
+
+    QSignalSpy recalls(&device, &Device::recallNotificationReceived);
+    other.engine.sendNotification(recallType, bytes({0, 0x02, 66, 0}));
+    own.engine.sendNotification(recallType, bytes({0, 0x02, 7, 0}));
+    ASSERT_TRUE(ZkTest::waitUntil(
+        [&] { return !recalls.isEmpty() && log.contains(QStringLiteral("Dropping message")); },
+        20000));
+    ASSERT_EQ(recalls.size(), 1);
+    EXPECT_EQ(recalls.at(0).at(0).value<Index>(), (Index{7, true, 0}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 struct RecallCase
