@@ -2,3 +2,4 @@
 
 Q_LOGGING_CATEGORY(lcDomainFirmware, "zk.domain.firmware", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcDomainCrypto, "zk.domain.crypto", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcDomainSync, "zk.domain.sync", QtWarningMsg)

@@ -6,3 +6,4 @@
 // layer can be filtered on its own; debug output stays off unless QT_LOGGING_RULES turns it on.
 Q_DECLARE_LOGGING_CATEGORY(lcDomainFirmware)
 Q_DECLARE_LOGGING_CATEGORY(lcDomainCrypto)
+Q_DECLARE_LOGGING_CATEGORY(lcDomainSync)
