@@ -39,8 +39,8 @@ Lzk::LiveCmd valueCmd(const TIAddr &addr, quint32 value)
     return Lzk::buildV2LiveCmdFromValue(addr, value, false);
 }
 
-// A working user preset with four outputs of three EQ bands, a test device with a copy of it
-// and the syncer between them, switched on.
+// A working preset with four channels of three EQ bands, a test device with a copy of it and
+// the syncer between them, switched on. By default a ZPR user preset on an amp module.
 class LiveSyncerTest : public ::testing::Test
 {
 protected:
@@ -55,24 +55,26 @@ protected:
         s_repo = nullptr;
     }
 
-    LiveSyncerTest()
-        : preset(s_repo->createEmptyPresetUP(Lzk::PresetTypeId{6501}))
-    {
-        const TIAddr device{"device"};
-        preset->setNChildren(device, QStringLiteral("output"), nOutputs);
-        for (int o = 0; o < nOutputs; ++o)
-            preset->setNChildren(
-                device.child(QStringLiteral("output"), o), QStringLiteral("eq"), nBands);
-        liveDevice = std::make_unique<LiveTestDevice>(*preset, ampModuleType);
-        syncer = std::make_unique<LiveSyncer>(preset.get(), liveDevice.get());
-        syncer->setActive(true);
-    }
+    LiveSyncerTest() { makeRig(6501, ampModuleType, QStringLiteral("output")); }
 
     ~LiveSyncerTest() override
     {
         syncer.reset();
         // Ended requests delete themselves later.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void makeRig(int presetType, quint16 deviceType, const QString &channelTag)
+    {
+        syncer.reset();
+        preset = s_repo->createEmptyPresetUP(Lzk::PresetTypeId{presetType});
+        const TIAddr device{"device"};
+        preset->setNChildren(device, channelTag, nOutputs);
+        for (int o = 0; o < nOutputs; ++o)
+            preset->setNChildren(device.child(channelTag, o), QStringLiteral("eq"), nBands);
+        liveDevice = std::make_unique<LiveTestDevice>(*preset, deviceType);
+        syncer = std::make_unique<LiveSyncer>(preset.get(), liveDevice.get());
+        syncer->setActive(true);
     }
 
     // Waits until every collected change has left and every request has ended.
@@ -140,6 +142,49 @@ TEST_F(LiveSyncerTest, aLargeBatchIsSplitIntoRequestsOfTenInChangeOrder)
             sent.append(Lzk::addressFromMsg(cmd.first));
     }
     EXPECT_EQ(sent, changed);
+}
+
+TEST_F(LiveSyncerTest, aGroupThatMustTravelAloneSplitsTheBatch)
+{
+    liveDevice->setLenient(true);
+    preset->writeValue(outputGain(0), -1.0, true);
+    // The device's output delay goes with a post-FIR delay: two commands, sent on their own.
+    preset->writeValue(TIAddr{"device", "output", 1, "post-fir-delay"}, 48, true);
+    preset->writeValue(outputGain(2), -2.0, true);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(liveDevice->receivedSizes(), (QList<int>{1, 2, 1}));
+    ASSERT_EQ(liveDevice->received().size(), 3);
+    EXPECT_EQ(Lzk::addressFromMsg(liveDevice->received().at(2).first().first), outputGain(2));
+    EXPECT_EQ(syncer->state(), LiveSyncer::Idle);
+}
+
+TEST_F(LiveSyncerTest, removingABandGoesFirstAndRenumbersTheQueue)
+{
+    makeRig(4001, 176, QStringLiteral("input")); // Amp2: bands are added and removed live
+    liveDevice->setLenient(true);
+    const TIAddr input{"device", "input", 0};
+    syncer->setActive(false);
+    preset->setNChildren(input, QStringLiteral("eq"), 4);
+    syncer->setActive(true);
+    const auto band = [&input](int b, const char *tag) {
+        return input.child(QStringLiteral("eq"), b).child(QString::fromLatin1(tag), 0);
+    };
+    preset->writeValue(band(2, "gain"), 4.0, true);
+    preset->writeValue(band(3, "frequency"), 2500.0, true);
+    preset->writeValue(TIAddr{"device", "input", 1, "gain"}, -6.0, true);
+    ASSERT_EQ(syncer->nQueued(), 3);
+
+    Lzk::TreeItem *inputItem = preset->itemForAddress(input);
+    inputItem->removeChild(inputItem->child(u"eq", 2));
+    EXPECT_EQ(syncer->nQueued(), 0) << "a structure change does not wait for the timer";
+    EXPECT_EQ(syncer->nPendingRequests(), 2);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(liveDevice->received().size(), 2);
+    QList<TIAddr> values;
+    for (const Lzk::LiveCmd &cmd : liveDevice->received().at(1))
+        values.append(Lzk::addressFromMsg(cmd.first));
+    EXPECT_EQ(values, (QList<TIAddr>{band(2, "frequency"), TIAddr{"device", "input", 1, "gain"}}));
+    EXPECT_FALSE(liveDevice->received().first().isEmpty());
 }
 
 TEST_F(LiveSyncerTest, parametersOfOneBandDelayTheRecomputeUntilTheLast)

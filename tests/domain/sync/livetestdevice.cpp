@@ -37,6 +37,8 @@ void LiveTestDevice::apply(const LiveCmdGroup &group)
 {
     for (const LiveCmd &live : group) {
         TreeItem *item = m_running->itemForAddressOrNull(addressFromMsg(live.first));
+        if (!item && m_lenient)
+            continue;
         if (!item)
             throw MockDeviceError(DeviceError(DeviceError::ErrCode::UNKNOWN_RESOURCE));
         item->setDataFromBinaryImported(static_cast<qint32>(live.first.value));

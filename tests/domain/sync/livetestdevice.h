@@ -35,6 +35,9 @@ public:
     QList<int> receivedSizes() const;
     // An edit made at the device: applied to its own preset, returned as its notification.
     Lzk::LiveCmdGroup editOnDevice(const Lzk::LiveCmdGroup &group);
+    // Commands for items its copy lacks (a user preset has no output delay, the device has)
+    // are skipped instead of refused.
+    void setLenient(bool lenient) { m_lenient = lenient; }
     // Live messages are refused with a device error while set.
     void setRefuseLive(bool refuse) { m_refuseLive = refuse; }
 
@@ -45,6 +48,7 @@ private:
     Lzk::DeviceData m_data;
     QList<Lzk::LiveCmdGroup> m_received;
     bool m_refuseLive = false;
+    bool m_lenient = false;
 };
 
 } // namespace ZkTest
