@@ -283,7 +283,8 @@ void IpDataExchanger::readUdpSocket(QUdpSocket *socket)
         const QNetworkDatagram datagram = socket->receiveDatagram();
         const QByteArray data = datagram.data();
         const QHostAddress sender = plainIpv4(datagram.senderAddress());
-        const IncomingEssentials essentials = parseEssentials(data, sender);
+        IncomingEssentials essentials = parseEssentials(data, sender);
+        essentials.port = quint16(qMax(0, datagram.senderPort()));
         if (essentials.uniqueId == AbstractDEProtocol::unknownUniqueId) {
             if (passV1TransferData(sender, data))
                 continue;
@@ -377,13 +378,14 @@ void IpDataExchanger::processIncomingData(const IncomingEssentials &essentials,
     }
     // The status word sits at the same place in both message versions.
     const BasicHeader header(data);
+    const MessageSender from{ConnectionInfo(essentials.ip), essentials.port};
     if (header.isFlagSet(Bit::ANS) && !header.isFlagSet(Bit::ERR) && !v2->notifyActionNo(header)) {
-        emit actionGlitch(header);
+        emit actionGlitch(header, from);
     }
     if (header.isFlagSet(Bit::RES))
         protocol->processIncomingData(data);
     else
-        emit receivedNonResponse(header);
+        emit receivedNonResponse(header, from);
 }
 
 IpDataExchanger::ProtocolPtr IpDataExchanger::getProtocol(const QHostAddress &address, int version)
@@ -505,6 +507,14 @@ void IpDataExchanger::notifyResponseOnSocket(QUdpSocket *socket,
     if (known != m_bestSockets.cend() && known->seqNo == seqNo)
         return;
     m_bestSockets.insert(sender, {seqNo, socket});
+}
+
+bool IpDataExchanger::comesFrom(const MessageSender &sender,
+                                const ConnectionInfo &connection) const
+{
+    // Devices answer from the port they listen on; anything else on their address is not them.
+    return !connection.isSerial() && plainIpv4(sender.connection.ip) == plainIpv4(connection.ip)
+           && sender.port == m_intervals.devicePort;
 }
 
 void IpDataExchanger::lockIp(const QHostAddress &address)

@@ -55,6 +55,7 @@ public:
     void cancelCmd(const Lzk::DeviceCommand &cmd) override;
     void lockIp(const QHostAddress &address) override;
     void unlockIp(const QHostAddress &address) override;
+    bool comesFrom(const MessageSender &sender, const ConnectionInfo &connection) const override;
 
     bool sendDataForProtocol(const AbstractDEProtocol *protocol, const QByteArray &data) override;
     bool isReadyForComm(const AbstractDEProtocol *protocol) const override;
@@ -85,6 +86,7 @@ private:
     struct IncomingEssentials
     {
         QHostAddress ip;
+        quint16 port = 0;
         quint16 seqNo = 0xFFFF;
         quint32 uniqueId = AbstractDEProtocol::unknownUniqueId;
         bool isPingReply = false;

@@ -185,11 +185,12 @@ void SlipDataExchanger::onPacketReceived(const SlipUdpPort *source, const QByteA
         return;
     }
     const BasicHeader header(data);
+    const MessageSender from{ConnectionInfo(*port), 0};
     if (header.isFlagSet(Bit::ANS) && !header.isFlagSet(Bit::ERR)
         && !protocol->notifyActionNo(header))
-        emit actionGlitch(header);
+        emit actionGlitch(header, from);
     if (!header.isFlagSet(Bit::RES)) {
-        emit receivedNonResponse(header);
+        emit receivedNonResponse(header, from);
         return;
     }
     if (header.msgType() == 0) {

@@ -128,10 +128,10 @@ void MemoryExchanger::arrive(Direction direction,
         auto *v2 = qobject_cast<V2DataExchangerProtocol *>(protocol);
         if (v2 && header.isFlagSet(BasicHeader::StatusBit::ANS)
             && !header.isFlagSet(BasicHeader::StatusBit::ERR) && !v2->notifyActionNo(header)) {
-            emit actionGlitch(header);
+            emit actionGlitch(header, MessageSender{peer, 0});
         }
         if (!header.isFlagSet(BasicHeader::StatusBit::RES)) {
-            emit receivedNonResponse(header);
+            emit receivedNonResponse(header, MessageSender{peer, 0});
             return;
         }
     }
