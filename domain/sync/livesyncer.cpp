@@ -4,6 +4,7 @@
 
 #include <base/core/exception.h>
 #include <base/devices/device.h>
+#include <base/devices/directlyconnecteddevice.h>
 #include <base/devices/simplecommandrequest.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/treeitemdescription.h>
@@ -54,6 +55,13 @@ LiveSyncer::LiveSyncer(Lzk::DPreset *preset, Lzk::Device *device, QObject *paren
     connect(m_preset, &Lzk::DPreset::presetAboutToChange, this, [this] {
         setState(Inactive, Regular);
     });
+    // Other devices send no notifications.
+    if (auto *direct = qobject_cast<Lzk::DirectlyConnectedDevice *>(m_device)) {
+        connect(direct,
+                &Lzk::DirectlyConnectedDevice::liveCmdGroupReceived,
+                this,
+                &LiveSyncer::onLiveCmdGroupReceived);
+    }
 }
 
 void LiveSyncer::setActive(bool active)
