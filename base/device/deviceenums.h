@@ -89,6 +89,21 @@ enum class Inputtype : int {
     DanteSum5678 = 39,
 };
 
+// The input a user chose on devices whose input is chosen by the user; one byte of the
+// device-data extension. Values above DanteSum are not defined.
+enum class UserInputType : unsigned char {
+    Off = 0,
+    Analog = 1,
+    Aes = 2,
+    Dante = 3,
+    Analog2 = 4,
+    AnalogSum = 5,
+    Aes2 = 6,
+    AesSum = 7,
+    Dante2 = 8,
+    DanteSum = 9,
+};
+
 // Index in the value list of the preset's sample rate; devices store it in 8 bits.
 enum class Samplerate : unsigned char {
     Sr44100 = 0,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <base/device/deviceenums.h>
 #include <base/device/deviceids.h>
 #include <base/hardware/amplifiercharacteristic.h>
 #include <base/sql/sqlsingeltontable.h>
@@ -8,13 +9,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-
-namespace Lzk {
-
-// The input choices a user may pick on a device.
-enum class UserInputType : quint8 { Analog = 1, Aes = 2, Dante = 3 };
-
-} // namespace Lzk
 
 namespace Lzl {
 
