@@ -1,6 +1,7 @@
 #include "device.h"
 
 #include "activepresetidrequest.h"
+#include "presetlistsyncer.h"
 #include "retrievepresetrequest.h"
 #include "simplecommandrequest.h"
 #include "submitdevicedatarequest.h"
@@ -137,14 +138,32 @@ SimpleCommandRequest *Device::eraseFlashMemory(EraseFlashFlags flags)
     auto *request = new SimpleCommandRequest(
         this, [flags](const AbstractDeviceCommandFactory *f) { return f->eraseFlashCmds(flags); });
     request->setCmdTimeout(eraseFlashTimeoutMs);
-    // TODO: the preset list syncer's reactions to erasing the live preset or the whole flash
-    // join here together with the syncer.
     if (flags.testFlag(EraseFlashFlag::CustomControllers)) {
         connect(request, &AbstractRequest::finished, this, &Device::cusConListChangePossible);
         connect(request, &AbstractRequest::failed, this, &Device::cusConListChangePossible);
+    } else if (PresetListSyncer *syncer = m_presetListSyncer.data()) {
+        if (flags.testFlag(EraseFlashFlag::LivePreset)) {
+            const auto reset = [syncer] { syncer->notifyActivePresetReset(); };
+            connect(request, &AbstractRequest::finished, syncer, reset);
+            connect(request, &AbstractRequest::failed, syncer, reset);
+        } else {
+            connect(request, &AbstractRequest::finished, syncer, [syncer] {
+                syncer->notifyFlashReset();
+            });
+        }
     }
     request->send();
     return request;
+}
+
+PresetListSyncer *Device::presetListSyncer() const
+{
+    return m_presetListSyncer.data();
+}
+
+void Device::setPresetListSyncer(PresetListSyncer *syncer)
+{
+    m_presetListSyncer = syncer;
 }
 
 void Device::lockConnection()

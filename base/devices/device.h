@@ -9,6 +9,7 @@
 #include <QBitArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <optional>
 
@@ -22,6 +23,7 @@ class BinaryConverter;
 class DeviceCommunicator;
 class DPreset;
 class MonitoringData;
+class PresetListSyncer;
 class RetrievePresetRequest;
 class SimpleCommandRequest;
 class SubmitDeviceDataRequest;
@@ -98,6 +100,9 @@ public:
     void setPresetPreprocessor(const AbstractPresetPreprocessor *p) { m_presetPreprocessor = p; }
     BinaryConverter *binaryConverter() const { return m_binaryConverter; }
     void setBinaryConverter(BinaryConverter *converter) { m_binaryConverter = converter; }
+    // Null until the owner gives the device its syncer, a child of the device.
+    PresetListSyncer *presetListSyncer() const;
+    void setPresetListSyncer(PresetListSyncer *syncer);
 
 signals:
     void onlineStateChanged(Lzk::Device *device);
@@ -114,6 +119,7 @@ signals:
 private:
     const AbstractPresetPreprocessor *m_presetPreprocessor = nullptr; // not owned
     BinaryConverter *m_binaryConverter = nullptr;                     // not owned here
+    QPointer<PresetListSyncer> m_presetListSyncer;                    // child
 };
 
 } // namespace Lzk

@@ -1,6 +1,7 @@
 #include "devicespecfunctions.h"
 
 #include "device.h"
+#include "presetlistsyncer.h"
 
 #include <base/device/modelinfo.h>
 #include <base/presettree/treeitem.h>
@@ -20,6 +21,11 @@ DeviceSpecMini deviceSpecMini(const Device *device)
     if (!device)
         return {};
     return deviceSpecMini(device->deviceData(), device->deviceDataExtension());
+}
+
+DeviceSpecMini deviceSpecMini(const PresetListSyncer *syncer)
+{
+    return syncer ? deviceSpecMini(syncer->device()) : DeviceSpecMini{};
 }
 
 QString fullModelId(const Device *device)

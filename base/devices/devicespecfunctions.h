@@ -8,10 +8,13 @@
 namespace Lzk {
 
 class Device;
+class PresetListSyncer;
 class TreeItem;
 
 // The undefined spec for a null device.
 DeviceSpecMini deviceSpecMini(const Device *device);
+// The spec of the syncer's device; undefined for a null syncer.
+DeviceSpecMini deviceSpecMini(const PresetListSyncer *syncer);
 QString fullModelId(const Device *device);
 QList<quint16> componentModelIds(const Device *device);
 // False when either is null; model ids compare in order.

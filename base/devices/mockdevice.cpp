@@ -1,6 +1,7 @@
 #include "mockdevice.h"
 
 #include "mockcommunicator.h"
+#include "presetlistsyncer.h"
 #include "submitdevicedatarequest.h"
 
 #include <base/binary/binaryconverter.h>
@@ -56,6 +57,14 @@ void MockDevice::setOnline(bool online)
 void MockDevice::setAnswerDelay(int delayMs)
 {
     m_communicator->setAnswerDelay(delayMs);
+}
+
+void MockDevice::setActivePreset(const PresetInfoList::Index &index,
+                                 const PresetInfoList::Index &baseIndex,
+                                 bool dirty)
+{
+    if (PresetListSyncer *syncer = presetListSyncer())
+        syncer->setActivePreset(index, baseIndex, dirty);
 }
 
 } // namespace Lzk

@@ -55,6 +55,10 @@ public:
 
     void setOnline(bool online);
     void setAnswerDelay(int delayMs);
+    // A simulated recall changed the active preset; nothing without a syncer.
+    void setActivePreset(const PresetInfoList::Index &index,
+                         const PresetInfoList::Index &baseIndex,
+                         bool dirty);
 
     // The reply header and block data; throws MockDeviceError for a device error, or any
     // Lzk::Exception for INTERNAL.

@@ -20,6 +20,7 @@ public:
                         const PresetInfoList::Index &idx);
 
     void setPresetExternal(bool external) { m_external = external; }
+    const PresetInfoList::Index &index() const { return m_idx; }
     void send() override;
 
 protected:

@@ -1,18 +1,55 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHashFunctions>
 #include <QList>
 #include <QString>
+
+#include <array>
 
 class QDebug;
 
 namespace Lzk {
 
+// One preset of a device's list in the short form: no banks, sizes or compatibility.
+struct tPresetInfo
+{
+    static constexpr qsizetype byteSize = 26;
+    static constexpr qsizetype nameSize = 23;
+    quint8 idx = 0;
+    quint8 flags = 0; // bit 0: user preset
+    quint8 baseIdx = 0;
+    std::array<quint8, nameSize> name{}; // Latin-1, zero-terminated unless full
+
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.idx, r.flags, r.baseIdx, r.name);
+    }
+};
+
+// One preset of a device's list in the long form.
+struct tPresetInfo2
+{
+    static constexpr qsizetype byteSize = 32;
+    quint8 flags = 0; // bit 0 user preset, bit 1 compatible, bit 2 incompatible
+    quint8 bank = 0;
+    quint8 idx = 0;
+    quint8 baseBank = 0;
+    quint8 baseIdx = 0;
+    quint32 dataSize = 0;
+    std::array<quint8, tPresetInfo::nameSize> name{};
+
+    template <typename Io, typename Self> static constexpr void describe(Io &io, Self &r)
+    {
+        io(r.flags, r.bank, r.idx, r.baseBank, r.baseIdx, r.dataSize, r.name);
+    }
+};
+
 // The presets a device reports: one ordered list of entries per device component. The
 // queries read the first component, which stands for the device.
 class PresetInfoList
 {
-  public:
+public:
     // Address of a preset slot.
     struct Index
     {
@@ -44,6 +81,9 @@ class PresetInfoList
         CompatibilityState compatState = NotReported;
         qint32 dataSize = -1; // -1 when the record format does not carry it
 
+        static UniversalPresetInfo fromTPresetInfo(const tPresetInfo &record);
+        static UniversalPresetInfo fromTPresetInfo2(const tPresetInfo2 &record);
+
         friend bool operator==(const UniversalPresetInfo &, const UniversalPresetInfo &) = default;
     };
 
@@ -52,6 +92,15 @@ class PresetInfoList
     // Appends one component; headerValue becomes the smaller of the two values, or the given
     // one while it is negative.
     void addComponentInternal(const QList<UniversalPresetInfo> &entries, int headerValue);
+    // With ignoreFlags the user flag and the base slot are dropped: device types whose lists
+    // carry no meaningful bytes there. A count of 0 or less appends an empty component.
+    void addComponent(const tPresetInfo *records, int count, int headerValue, bool ignoreFlags);
+    void addComponent2(const tPresetInfo2 *records, int count, int headerValue);
+
+    // The first component as records. The short form cannot hold a bank: entries in a bank
+    // other than 0 are left out there.
+    QByteArray toBinary() const;
+    QByteArray toBinary2() const;
 
     // The first component's entries; empty without components.
     const QList<UniversalPresetInfo> &data() const;
@@ -69,7 +118,7 @@ class PresetInfoList
     int componentCount() const { return int(m_components.size()); }
     int headerValue() const { return m_headerValue; }
 
-  private:
+private:
     QList<QList<UniversalPresetInfo>> m_components;
     int m_headerValue = -1;
 };

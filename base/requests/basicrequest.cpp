@@ -4,6 +4,8 @@
 #include <base/core/exception.h>
 #include <base/core/logging.h>
 
+#include <QTimer>
+
 namespace Lzk {
 
 BasicRequest::BasicRequest(DeviceCommunicator *communicator)
@@ -112,6 +114,11 @@ bool BasicRequest::validateFlags(quint8 flags, const std::vector<int> &allowedBi
                                 << QStringLiteral("0b%1").arg(flags, 0, 2);
     fail(ErrorProcessing);
     return false;
+}
+
+void BasicRequest::failUnsent(FailureReason reason)
+{
+    QTimer::singleShot(0, this, [this, reason] { fail(reason); });
 }
 
 void BasicRequest::abort()

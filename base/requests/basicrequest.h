@@ -37,6 +37,9 @@ public:
     int cmdTimeout() const { return m_cmdTimeoutMs; }
 
     virtual void send() = 0;
+    // Ends a request that will never be sent with reason on the next pass, after the caller
+    // has connected to it.
+    void failUnsent(FailureReason reason);
 
     // Replies as the communicator matched them; public so a communicator test can drive them.
     void peekAtResponse(const Lzk::DeviceCommand &cmd,

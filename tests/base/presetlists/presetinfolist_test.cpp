@@ -1,9 +1,9 @@
 #include <base/presetlists/presetinfolist.h>
 
+#include <gtest/gtest.h>
+
 #include <QDebug>
 #include <QSet>
-
-#include <gtest/gtest.h>
 
 using Lzk::PresetInfoList;
 
@@ -41,7 +41,7 @@ TEST(PresetInfoListTest, PositionAndPerComponentQueries)
 
     list.addComponentInternal({entry(1), entry(5, true), entry(5, true)}, 3);
     list.addComponentInternal({entry(9)}, 2);
-    EXPECT_EQ(list.position({5, true, 0}), 1); // the first of equal entries
+    EXPECT_EQ(list.position({5, true, 0}), 1);   // the first of equal entries
     EXPECT_EQ(list.position({9, false, 0}), -1); // only the first component counts
     EXPECT_EQ(list.sizeOnComponent(0), 3);
     EXPECT_EQ(list.sizeOnComponent(1), 1);
