@@ -2,6 +2,7 @@
 
 #include <base/devices/device.h>
 #include <base/devices/devicerequest.h>
+#include <base/devices/presetlistsyncer.h>
 #include <base/devices/simplecommandrequest.h>
 #include <base/protocol/commands/abstractdevicecommandfactory.h>
 #include <domain/core/logging.h>
@@ -309,6 +310,24 @@ void AbstractSyncManager::perhapsCleanProgReqs()
             return;
     }
     m_progressRequests.clear();
+}
+
+Lzk::DeviceRequest *AbstractSyncManager::selectPresetByPos(int pos)
+{
+    qCDebug(lcDomainSync) << "Recalling preset by pos" << pos << "...";
+    const Lzk::PresetListSyncer *syncer = presetListSyncer();
+    if (!syncer || pos < 0 || pos >= syncer->presetInfoList().data().size()) {
+        qCWarning(lcDomainSync) << "No preset at position" << pos << "of"
+                                << (device() ? device()->technicalName() : QString());
+        return nullptr;
+    }
+    return selectPresetInternal(syncer->presetInfoList().presetIdx(pos));
+}
+
+Lzk::PresetListSyncer *AbstractSyncManager::presetListSyncer() const
+{
+    const Lzk::Device *dev = device();
+    return dev ? dev->presetListSyncer() : nullptr;
 }
 
 Lzk::DeviceRequest *AbstractSyncManager::selectPresetByIdx(const Lzk::PresetInfoList::Index &idx)

@@ -25,6 +25,7 @@ class Device;
 class DeviceRequest;
 class DPreset;
 class PresetDescription;
+class PresetListSyncer;
 enum class UserInputType : quint8;
 } // namespace Lzk
 
@@ -146,7 +147,10 @@ public:
     void emitProgress();
     void perhapsCleanProgReqs();
 
+    // Null, with a warning, for a position outside the device's preset list.
+    Lzk::DeviceRequest *selectPresetByPos(int pos);
     Lzk::DeviceRequest *selectPresetByIdx(const Lzk::PresetInfoList::Index &idx);
+    Lzk::PresetListSyncer *presetListSyncer() const;
 
     bool matchesUnderlyingDevice() const;
     QVariantMap deviceSpecMiniQML() const;

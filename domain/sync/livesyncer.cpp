@@ -5,6 +5,7 @@
 #include <base/core/exception.h>
 #include <base/devices/device.h>
 #include <base/devices/directlyconnecteddevice.h>
+#include <base/devices/presetlistsyncer.h>
 #include <base/devices/simplecommandrequest.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/treeitemdescription.h>
@@ -235,8 +236,9 @@ void LiveSyncer::onLiveRequestFinished(Lzk::AbstractRequest *request,
     m_pending.removeAll(request);
     if (m_pending.isEmpty())
         setState(Idle, Regular);
-    // TODO: tell the device's preset list syncer that the active preset was smudged, once
-    // devices carry one.
+    // The running preset now differs from its stored slot.
+    if (Lzk::PresetListSyncer *syncer = m_device->presetListSyncer())
+        syncer->notifyActivePresetSmudged();
 }
 
 void LiveSyncer::onLiveRequestFailed(Lzk::AbstractRequest *request,

@@ -2,6 +2,7 @@
 
 #include <base/devices/device.h>
 #include <base/devices/devicespecfunctions.h>
+#include <base/devices/presetlistsyncer.h>
 #include <base/devices/pulsetiming.h>
 #include <domain/deviceutils/devicetexts.h>
 
@@ -32,8 +33,13 @@ SyncManagerBase::SyncManagerBase(Lzk::Device *device, QObject *parent)
     connect(
         m_device, &Lzk::Device::onlineStateChanged, this, &SyncManagerBase::onOnlineStateChanged);
     connect(m_device, &Lzk::Device::deviceDataChanged, this, &SyncManagerBase::onDeviceDataChanged);
-    // TODO: follow the preset list syncer's retrievedPresetList with updateDiagnosticMsgs once
-    // devices carry a preset list syncer.
+    // The diagnostics read the preset library version that a list reading brings.
+    if (Lzk::PresetListSyncer *syncer = m_device->presetListSyncer()) {
+        connect(syncer,
+                &Lzk::PresetListSyncer::retrievedPresetList,
+                this,
+                &SyncManagerBase::updateDiagnosticMsgs);
+    }
     updateDeviceSpecMini();
     updateDeviceData();
     updateConnectionInfo();

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -162,5 +163,90 @@ void BM_LiveSyncer_faderDrag60Hz(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * changesPerDrag);
 }
 BENCHMARK(BM_LiveSyncer_faderDrag60Hz)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A fleet of amp modules, each with its own transport to its own fake device, and M changed
+// parameters on every working preset at once: time until every syncer is idle again, and the
+// live requests per device (ten commands a request: ceil(M / 10)).
+void BM_LiveSyncer_fleetOfDevices(benchmark::State &state)
+{
+    application();
+    const int nDevices = int(state.range(0));
+    const int nChanges = int(state.range(1));
+    constexpr int nOutputs = 6;
+    constexpr int nBands = 12;
+    const char *params[] = {"frequency", "gain", "quality"};
+    Lzl::DCRUniversal repo(QDir(Lzl::DCRUniversal::shippedFolder()),
+                           Lzl::DCRUniversal::shippedFnams());
+    struct Member
+    {
+        std::unique_ptr<Lzk::DPreset> preset;
+        std::unique_ptr<ZkTest::UdpWireLink> link;
+        std::unique_ptr<ZkTest::WireDevice> device;
+        std::unique_ptr<Lzl::LiveSyncer> syncer;
+    };
+    std::vector<Member> fleet;
+    for (int d = 0; d < nDevices; ++d) {
+        Member m;
+        m.preset = repo.createEmptyPresetUP(Lzk::PresetTypeId{6501});
+        m.preset->setNChildren(TIAddr{"device"}, QStringLiteral("output"), nOutputs);
+        for (int o = 0; o < nOutputs; ++o)
+            m.preset->setNChildren(TIAddr{"device", "output", o}, QStringLiteral("eq"), nBands);
+        const quint32 id = benchDeviceId + 1 + quint32(d);
+        m.link = std::make_unique<ZkTest::UdpWireLink>(id);
+        m.device = std::make_unique<ZkTest::WireDevice>(m.link->communicator(), m.link->peer(), id);
+        m.device->setDeviceData(
+            Lzk::DeviceData(ZkTest::makeRecord(QStringLiteral("Fleet"), ampModuleType)));
+        m.syncer = std::make_unique<Lzl::LiveSyncer>(m.preset.get(), m.device.get());
+        m.syncer->setActive(true);
+        fleet.push_back(std::move(m));
+    }
+    const auto busy = [&fleet] {
+        return std::any_of(fleet.begin(), fleet.end(), [](const Member &m) {
+            return m.syncer->nQueued() > 0 || m.syncer->nPendingRequests() > 0;
+        });
+    };
+    double round = 0;
+    double requests = 0;
+    for (auto _ : state) {
+        for (Member &m : fleet)
+            m.link->engine().clearReceived();
+        round += 1;
+        for (Member &m : fleet) {
+            for (int i = 0; i < nChanges; ++i) {
+                const int band = i / 3;
+                const TIAddr addr{"device",
+                                  "output",
+                                  band / nBands % nOutputs,
+                                  "eq",
+                                  band % nBands,
+                                  params[i % 3]};
+                // Inside each parameter's range, different in every round.
+                const double value = i % 3 == 0 ? 100.0 + round
+                                                : (i % 3 == 1 ? -round / 10.0 : 1.0 + round / 10.0);
+                m.preset->writeValue(addr, value, true);
+            }
+        }
+        while (busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        state.PauseTiming();
+        for (Member &m : fleet) {
+            QSet<quint16> seen; // resends are one request
+            for (const QByteArray &datagram : m.link->engine().received()) {
+                const Lzk::BasicHeader header(datagram);
+                if (header.msgType() == int(Lzk::V2MsgType::LiveCmd))
+                    seen.insert(header.seqNo());
+            }
+            requests += double(seen.size());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["requests_per_device"] = requests / double(state.iterations() * nDevices);
+    state.SetItemsProcessed(state.iterations() * nDevices * nChanges);
+}
+BENCHMARK(BM_LiveSyncer_fleetOfDevices)
+    ->Args({20, 200})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

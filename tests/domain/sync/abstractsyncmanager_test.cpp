@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <tests/base/devices/testdevices.h>
+#include <tests/support/logcapture.h>
 
 namespace {
 
@@ -319,6 +320,14 @@ TEST_F(SyncRequestTest, takeOverResyncsEveryManagedCategoryOnceTheRequestFinishe
     EXPECT_TRUE(manager.resynced.isEmpty());
     request->succeed();
     EXPECT_EQ(manager.resynced, (QList<Cat>{Cat::PulserLink, Cat::PresetLink}));
+}
+
+TEST_F(SyncRequestTest, recallByPositionOutsideThePresetListIsRefused)
+{
+    ZkTest::LogCapture log;
+    EXPECT_EQ(manager.selectPresetByPos(0), nullptr) << "the device has no preset list";
+    EXPECT_EQ(manager.selectPresetByPos(-1), nullptr);
+    EXPECT_TRUE(log.contains(QStringLiteral("No preset at position")));
 }
 
 TEST_F(SyncRequestTest, identifyCommandGoesToAllComponents)

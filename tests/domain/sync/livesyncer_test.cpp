@@ -1,5 +1,6 @@
 #include "livetestdevice.h"
 
+#include <base/devices/presetlistsynceruserbase.h>
 #include <base/presettree/dpreset.h>
 #include <domain/config/dcruniversal.h>
 #include <domain/sync/livesyncer.h>
@@ -73,6 +74,7 @@ protected:
         for (int o = 0; o < nOutputs; ++o)
             preset->setNChildren(device.child(channelTag, o), QStringLiteral("eq"), nBands);
         liveDevice = std::make_unique<LiveTestDevice>(*preset, deviceType);
+        liveDevice->setPresetListSyncer(new Lzk::PresetListSyncerUserBase(liveDevice.get()));
         syncer = std::make_unique<LiveSyncer>(preset.get(), liveDevice.get());
         syncer->setActive(true);
     }
@@ -107,7 +109,9 @@ TEST_F(LiveSyncerTest, repeatedChangesOfOneItemLeaveAsOneCommandWithTheLastValue
     preset->writeValue(outputGain(0), -9.5, true);
     EXPECT_EQ(syncer->nQueued(), 1);
     EXPECT_TRUE(liveDevice->received().isEmpty()) << "a batch waits for its timer";
+    EXPECT_FALSE(liveDevice->presetListSyncer()->isDirty());
     ASSERT_TRUE(settle());
+    EXPECT_TRUE(liveDevice->presetListSyncer()->isDirty()) << "the slot no longer holds it";
     EXPECT_EQ(liveDevice->receivedSizes(), QList<int>{1});
     EXPECT_DOUBLE_EQ(gainOf(liveDevice->runningPreset(), 0), -9.5);
     ASSERT_EQ(states.count(), 2);

@@ -1,4 +1,5 @@
 #include <base/devices/connectionpulser.h>
+#include <base/devices/presetlistsynceruserbase.h>
 #include <base/protocol/basicheader.h>
 #include <base/protocol/commands/commandflags.h>
 #include <domain/sync/syncmanagerbase.h>
@@ -233,6 +234,8 @@ TEST_F(SyncManagerBaseTest, cachesSignalOnlyRealChanges)
 
 TEST_F(SyncManagerBaseTest, diagnosticTextsAreABindableProperty)
 {
+    auto *presetLists = new Lzk::PresetListSyncerUserBase(&device);
+    device.setPresetListSyncer(presetLists);
     makeManager();
     const QStringList before = manager->diagnosticMsgs();
     int notified = 0;
@@ -243,7 +246,8 @@ TEST_F(SyncManagerBaseTest, diagnosticTextsAreABindableProperty)
 
     manager->bindableDiagnosticMsgs().setBinding([] { return QStringList{QStringLiteral("x")}; });
     EXPECT_EQ(manager->diagnosticMsgs(), QStringList{QStringLiteral("x")});
-    manager->updateDiagnosticMsgs();
+    // A preset list reading refreshes the texts, which replaces the binding.
+    emit presetLists->retrievedPresetList(&device);
     EXPECT_EQ(manager->diagnosticMsgs(), before);
     EXPECT_FALSE(manager->bindableDiagnosticMsgs().hasBinding());
     const int propertyIndex = manager->metaObject()->indexOfProperty("diagnosticMsgs");
