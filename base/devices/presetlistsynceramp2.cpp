@@ -181,55 +181,43 @@ void PresetListSyncerAmp2::setPalSyncState(State state)
 
 void PresetListSyncerAmp2::ensureXoverListInSync(const OnDone &onDone, const OnFail &onFail)
 {
-    Q_ASSERT(onDone);
-    if (m_xlSyncState == InSync) {
-        onDone();
-        return;
-    }
-    AbstractRequest *reading = m_ongoingXoverReq && !m_ongoingXoverReq->isFinished()
-                                   ? m_ongoingXoverReq.data()
-                                   : resyncXoverList();
-    if (!reading) {
-        // Ended while it was sent; its failure has already been reported.
-        if (m_xlSyncState == InSync)
-            onDone();
-        else
-            onFail(AbstractRequest::ErrorProcessing);
-        return;
-    }
-    // Runs after the apply handler, which was connected when the reading started.
-    connect(reading, &AbstractRequest::finished, this, [this, onDone, onFail] {
-        ensureXoverListInSync(onDone, onFail);
-    });
-    connect(reading, &AbstractRequest::failed, this, [onFail](AbstractRequest::FailureReason r) {
-        onFail(r);
-    });
+    ensureListInSync(true, onDone, onFail);
 }
 
 void PresetListSyncerAmp2::ensurePowerAmpListInSync(const OnDone &onDone, const OnFail &onFail)
 {
-    Q_ASSERT(onDone);
     if (!m_hasPowerAmpPresets) {
         // No reading could ever serve the caller.
         onFail(AbstractRequest::ErrorProcessing);
         return;
     }
-    if (m_palSyncState == InSync) {
+    ensureListInSync(false, onDone, onFail);
+}
+
+void PresetListSyncerAmp2::ensureListInSync(bool xover, const OnDone &onDone, const OnFail &onFail)
+{
+    Q_ASSERT(onDone);
+    if ((xover ? m_xlSyncState : m_palSyncState) == InSync) {
         onDone();
         return;
     }
-    AbstractRequest *reading = m_ongoingPowerAmpReq && !m_ongoingPowerAmpReq->isFinished()
-                                   ? m_ongoingPowerAmpReq.data()
-                                   : resyncPowerAmpList();
+    AbstractRequest *ongoing = xover ? static_cast<AbstractRequest *>(m_ongoingXoverReq.data())
+                                     : m_ongoingPowerAmpReq.data();
+    AbstractRequest *reading = ongoing && !ongoing->isFinished() ? ongoing
+                               : xover ? static_cast<AbstractRequest *>(resyncXoverList())
+                                       : resyncPowerAmpList();
     if (!reading) {
-        if (m_palSyncState == InSync)
+        // Ended while it was sent; its end has already been applied.
+        if ((xover ? m_xlSyncState : m_palSyncState) == InSync)
             onDone();
         else
             onFail(AbstractRequest::ErrorProcessing);
         return;
     }
-    connect(reading, &AbstractRequest::finished, this, [this, onDone, onFail] {
-        ensurePowerAmpListInSync(onDone, onFail);
+    // Runs after the apply handler, which was connected when the reading started: a newer
+    // reading started meanwhile is waited for in turn.
+    connect(reading, &AbstractRequest::finished, this, [this, xover, onDone, onFail] {
+        ensureListInSync(xover, onDone, onFail);
     });
     connect(reading, &AbstractRequest::failed, this, [onFail](AbstractRequest::FailureReason r) {
         onFail(r);

@@ -75,6 +75,7 @@ signals:
 
 private:
     QSet<Index> usedLibraryIdxs() const;
+    void ensureListInSync(bool xover, const OnDone &onDone, const OnFail &onFail);
 
     XoverPresetInfoList m_xoverPresetInfoList;
     PowerAmpPresetInfoList m_powerAmpPresetInfoList;

@@ -12,7 +12,7 @@
 #include <tests/base/devices/presetstore.h>
 #include <tests/base/devices/testdevices.h>
 
-namespace {
+namespace PresetListSyncerBench {
 
 using namespace Lzk;
 
@@ -54,16 +54,15 @@ struct SixComponentRig
         = repo.makePreset(QStringLiteral("Bench"), QList<int>(nComponents, 2));
 };
 
-// Writing a six-part preset through the syncer: one request, one part per component, each
-// part a block transfer. The deferred form leaves out the list reading that would follow.
-void BM_PresetListSyncer_submitSixComponentPreset(benchmark::State &state)
+// Runs one operation per iteration and counts the commands the device received for it.
+template <typename MakeRequest>
+void runOperation(benchmark::State &state, SixComponentRig &rig, MakeRequest makeRequest)
 {
-    SixComponentRig rig;
     int commands = 0;
     for (auto _ : state) {
         const int before = rig.responder.store().nCommands();
-        if (!SixComponentRig::runToEnd(rig.syncer->submitPresetToIdx(*rig.preset, slot, true))) {
-            state.SkipWithError("submit failed");
+        if (!SixComponentRig::runToEnd(makeRequest())) {
+            state.SkipWithError("request failed");
             break;
         }
         commands = rig.responder.store().nCommands() - before;
@@ -72,6 +71,15 @@ void BM_PresetListSyncer_submitSixComponentPreset(benchmark::State &state)
     state.counters["requests"] = 1;
     state.counters["commands"] = commands;
     state.SetItemsProcessed(state.iterations());
+}
+
+// Writing a six-part preset through the syncer: one request, one part per component, each
+// part a block transfer. The deferred form leaves out the list reading that would follow.
+void BM_PresetListSyncer_submitSixComponentPreset(benchmark::State &state)
+{
+    SixComponentRig rig;
+    runOperation(
+        state, rig, [&rig] { return rig.syncer->submitPresetToIdx(*rig.preset, slot, true); });
 }
 
 // Reading it back: one command per component, the six images joined into one preset.
@@ -82,23 +90,10 @@ void BM_PresetListSyncer_retrieveSixComponentPreset(benchmark::State &state)
         state.SkipWithError("submit failed");
         return;
     }
-    int commands = 0;
-    for (auto _ : state) {
-        const int before = rig.responder.store().nCommands();
-        RetrievePresetRequest *request = rig.syncer->retrieveMultiPresetByIdx(slot);
-        if (!SixComponentRig::runToEnd(request)) {
-            state.SkipWithError("retrieve failed");
-            break;
-        }
-        commands = rig.responder.store().nCommands() - before;
-        rig.link.engine().clearReceived();
-    }
-    state.counters["requests"] = 1;
-    state.counters["commands"] = commands;
-    state.SetItemsProcessed(state.iterations());
+    runOperation(state, rig, [&rig] { return rig.syncer->retrieveMultiPresetByIdx(slot); });
 }
-
-} // namespace
 
 BENCHMARK(BM_PresetListSyncer_submitSixComponentPreset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PresetListSyncer_retrieveSixComponentPreset)->Unit(benchmark::kMillisecond);
+
+} // namespace PresetListSyncerBench

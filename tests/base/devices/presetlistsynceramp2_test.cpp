@@ -11,6 +11,8 @@
 
 #include <QSignalSpy>
 
+#include <tests/base/presetlists/infolistblocks.h>
+
 namespace PresetListSyncerAmp2Tests {
 
 using namespace Lzk;
@@ -240,6 +242,19 @@ TEST_F(PresetListSyncerAmp2Test, flashResetReadsThePresetListAndMarksTheCrossove
     EXPECT_EQ(changed.size(), 1);
     ASSERT_TRUE(retrieved.wait());
     EXPECT_EQ(syncer->presetInfoList().data().size(), 2); // the user presets stay
+}
+
+TEST_F(PresetListSyncerAmp2Test, libraryPresetsSkipSlotsOfBothInfoLists)
+{
+    const QByteArray head = QByteArray::fromHex("00000000");
+    device.store().setXoverListReply(head + ZkTest::xoverBytes({.bank = 0, .idx = 0}));
+    device.store().setPowerAmpListReply(head + ZkTest::ampBytes({.bank = 0, .idx = 1}));
+    EXPECT_TRUE(runToEnd(syncer->resyncAllPresetLists()).finished);
+    ASSERT_EQ(syncer->xoverPresetInfoList().nPresets(), 1);
+    ASSERT_EQ(syncer->powerAmpPresetInfoList().nAmps(), 1);
+    EXPECT_EQ(syncer->scheduleNewIdx(false), (Index{2, false, 0}));
+    // User presets are counted apart: slots 0 and 1 of the user list are taken.
+    EXPECT_EQ(syncer->scheduleNewIdx(true), (Index{2, true, 0}));
 }
 
 class PresetListSyncerAmp2WithoutPowerAmp : public PresetListSyncerAmp2Test
