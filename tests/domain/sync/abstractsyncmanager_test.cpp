@@ -1,4 +1,5 @@
 #include "fakerequest.h"
+#include "nopresetops.h"
 
 #include <base/devices/device.h>
 #include <base/devices/devicespecfunctions.h>
@@ -27,39 +28,22 @@ using Cat = AbstractSyncManager::LinkCategory;
 using State = AbstractSyncManager::LinkState;
 
 // Answers the abstract operations with fixed values and records what the base asks of it.
-class RecordingSyncManager final : public AbstractSyncManager
+class RecordingSyncManager final : public ZkTest::NoPresetOps<AbstractSyncManager>
 {
 public:
     explicit RecordingSyncManager(Lzk::Device *device = nullptr)
         : m_device(device)
     {}
 
-    void resyncPreset(Callback, Callback, bool) override {}
-    const Lzk::PresetDescription *userPresetDescription() const override { return nullptr; }
     QList<LinkCategory> supportedCategories() const override { return supported; }
     Lzk::Device *device() const override { return m_device; }
-    QString presetNamingSuggestion() const override { return {}; }
     bool mayTakeOver() const override { return true; }
     void stopConnection() override {}
-    Lzk::AbstractRequest *submitCurrentAsNewPreset(const QString &) override { return nullptr; }
-    Lzk::AbstractRequest *submitNewPreset(std::unique_ptr<Lzk::DPreset>) override
-    {
-        return nullptr;
-    }
-    Lzk::AbstractRequest *submitNewRawPreset(const QList<QByteArray> &, bool) override
-    {
-        return nullptr;
-    }
-    Lzk::AbstractRequest *submitUserInput(const UserInputChoice &) override { return nullptr; }
     bool matchesDti(Lzk::DeviceTypeId) const override { return true; }
     Lzk::DeviceSpecMini deviceSpecMini() const override { return {}; }
     Lzk::DeviceData deviceData() const override { return {}; }
     QString connectionInfo() const override { return {}; }
     void updateSyncLevel() override { ++syncLevelUpdates; }
-    Lzk::DeviceRequest *selectPresetInternal(const Lzk::PresetInfoList::Index &) override
-    {
-        return nullptr;
-    }
     Lzk::AbstractRequest *takeOver() override { return takeOverRequest; }
     void resyncCategory(LinkCategory cat) override { resynced.append(cat); }
 

@@ -2,7 +2,6 @@
 
 #include <base/devices/presetlistsynceruserbase.h>
 #include <base/presettree/dpreset.h>
-#include <domain/config/dcruniversal.h>
 #include <domain/sync/livesyncer.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <QTest>
 
 #include <memory>
+#include <tests/domain/config/shippedrepotest.h>
 #include <tests/support/logcapture.h>
 
 namespace {
@@ -42,20 +42,9 @@ Lzk::LiveCmd valueCmd(const TIAddr &addr, quint32 value)
 
 // A working preset with four channels of three EQ bands, a test device with a copy of it and
 // the syncer between them, switched on. By default a ZPR user preset on an amp module.
-class LiveSyncerTest : public ::testing::Test
+class LiveSyncerTest : public ShippedRepoTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_repo = new Lzl::DCRUniversal(QDir(Lzl::DCRUniversal::shippedFolder()),
-                                       Lzl::DCRUniversal::shippedFnams());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_repo;
-        s_repo = nullptr;
-    }
-
     LiveSyncerTest() { makeRig(6501, ampModuleType, QStringLiteral("output")); }
 
     ~LiveSyncerTest() override
@@ -95,7 +84,6 @@ protected:
         return p.readValue(outputGain(output)).toDouble();
     }
 
-    static inline Lzl::DCRUniversal *s_repo = nullptr;
     std::unique_ptr<Lzk::DPreset> preset;
     std::unique_ptr<LiveTestDevice> liveDevice;
     std::unique_ptr<LiveSyncer> syncer;

@@ -1,3 +1,5 @@
+#include "nopresetops.h"
+
 #include <base/devices/connectionpulser.h>
 #include <base/devices/presetlistsynceruserbase.h>
 #include <base/protocol/basicheader.h>
@@ -23,13 +25,11 @@ using PulserState = Lzk::ConnectionPulser::ConnectionState;
 
 constexpr quint32 baseDeviceId = 0x5B45E;
 
-class BaseManager final : public SyncManagerBase
+class BaseManager final : public ZkTest::NoPresetOps<SyncManagerBase>
 {
 public:
-    using SyncManagerBase::SyncManagerBase;
+    using NoPresetOps::NoPresetOps;
 
-    void resyncPreset(Callback, Callback, bool) override { ++presetResyncs; }
-    const Lzk::PresetDescription *userPresetDescription() const override { return nullptr; }
     QList<LinkCategory> supportedCategories() const override
     {
         return {PulserLink,
@@ -40,25 +40,9 @@ public:
                 CusConListLink,
                 CusConDefinitionLink};
     }
-    QString presetNamingSuggestion() const override { return {}; }
-    Lzk::AbstractRequest *submitCurrentAsNewPreset(const QString &) override { return nullptr; }
-    Lzk::AbstractRequest *submitNewPreset(std::unique_ptr<Lzk::DPreset>) override
-    {
-        return nullptr;
-    }
-    Lzk::AbstractRequest *submitNewRawPreset(const QList<QByteArray> &, bool) override
-    {
-        return nullptr;
-    }
-    Lzk::AbstractRequest *submitUserInput(const UserInputChoice &) override { return nullptr; }
     bool matchesDti(Lzk::DeviceTypeId) const override { return matches; }
-    Lzk::DeviceRequest *selectPresetInternal(const Lzk::PresetInfoList::Index &) override
-    {
-        return nullptr;
-    }
 
     bool matches = true;
-    int presetResyncs = 0;
     int presetListResyncs = 0;
     int deviceDataResyncs = 0;
 
