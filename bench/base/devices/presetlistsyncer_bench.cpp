@@ -16,7 +16,7 @@ namespace PresetListSyncerBench {
 
 using namespace Lzk;
 
-constexpr quint32 benchDeviceId = 0xBE7D;
+constexpr quint32 syncerBenchDeviceId = 0xBE7D;
 constexpr int nComponents = 6;
 constexpr PresetInfoList::Index slot{1, false, 0};
 
@@ -44,10 +44,10 @@ struct SixComponentRig
         return ok;
     }
 
-    ZkTest::UdpWireLink link{benchDeviceId};
+    ZkTest::UdpWireLink link{syncerBenchDeviceId};
     ZkTest::PresetStoreResponder responder{nComponents};
     ZkTest::JxPresetRepo repo;
-    ZkTest::WireDevice device{link.communicator(), link.peer(), benchDeviceId, nComponents};
+    ZkTest::WireDevice device{link.communicator(), link.peer(), syncerBenchDeviceId, nComponents};
     BinaryConverter converter{&repo};
     PresetListSyncerUserBase *syncer = new PresetListSyncerUserBase(&device);
     std::unique_ptr<DPreset> preset
