@@ -2,6 +2,7 @@
 
 #include "devicegroup.h"
 #include "directlyconnecteddevice.h"
+#include "presetlistsynceruserbase.h"
 #include "retrievedevicedatarequest.h"
 
 #include <base/binary/binaryconverter.h>
@@ -216,12 +217,12 @@ void DeviceConnectionManager::onDeviceDataReceived(RetrieveDeviceDataRequest *re
         qCWarning(lcDevice) << "Device claims to have" << nComponents << "components. Assuming 1.";
         nComponents = 1;
     }
-    // TODO: hand the device a preset list syncer for user-base lists once those syncers exist.
     device->init(data,
                  m_binaryConverter,
                  m_repo->presetPreprocessor(data.typeId()),
                  nComponents,
-                 request->extension());
+                 request->extension(),
+                 new PresetListSyncerUserBase(device));
     m_initialisedDevices.insert(uniqueId, device);
     initNewDevice(device);
 }
@@ -229,9 +230,15 @@ void DeviceConnectionManager::onDeviceDataReceived(RetrieveDeviceDataRequest *re
 void DeviceConnectionManager::initNewDevice(DirectlyConnectedDevice *device)
 {
     emit newDeviceFound(device);
-    // TODO: with preset lists wanted, announce the device as initialised at every retrieval of
-    // its preset list, starting one now, once devices have preset list syncers.
-    Q_UNUSED(m_readPresetLists);
+    PresetListSyncer *syncer = device->presetListSyncer();
+    if (!m_readPresetLists || !syncer)
+        return;
+    // Stays connected: every later reading of the list announces the device again.
+    connect(syncer,
+            &PresetListSyncer::retrievedPresetList,
+            this,
+            &DeviceConnectionManager::newDeviceInitialized);
+    syncer->resyncPresetList();
 }
 
 void DeviceConnectionManager::onDeviceDataRequestFailed(RetrieveDeviceDataRequest *request)

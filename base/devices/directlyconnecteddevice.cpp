@@ -1,6 +1,7 @@
 #include "directlyconnecteddevice.h"
 
 #include "devicenotificationprocessor.h"
+#include "presetlistsyncer.h"
 #include "retrievedevicedatarequest.h"
 #include "simplecommandrequest.h"
 #include "submitdevicedatarequest.h"
@@ -68,14 +69,15 @@ void DirectlyConnectedDevice::init(const DeviceData &data,
                                    BinaryConverter *converter,
                                    const AbstractPresetPreprocessor *preprocessor,
                                    int nComponents,
-                                   const DeviceDataExtension &extension)
+                                   const DeviceDataExtension &extension,
+                                   PresetListSyncer *syncer)
 {
     qCDebug(lcDevice).noquote() << "Init device: uniqueId" << hex(m_uniqueId) << ", FW"
                                 << data.firmwareVersion().toString();
     setBinaryConverter(converter);
     setPresetPreprocessor(preprocessor);
-    // TODO: take the device's preset list syncer here once preset list syncers exist, and tell
-    // it of live commands (the active preset is then smudged).
+    if (syncer)
+        setPresetListSyncer(syncer);
     resetData(data, extension, nComponents);
 }
 
@@ -265,6 +267,9 @@ void DirectlyConnectedDevice::processNotification(const BasicHeader &header)
             qCDebug(lcDevice).noquote() << "Ignoring unsupported live cmd from" << name();
             return;
         }
+        // A live change on the device leaves its active preset unlike the stored one.
+        if (PresetListSyncer *syncer = presetListSyncer())
+            syncer->notifyActivePresetSmudged();
         emit liveCmdGroupReceived(group);
         return;
     }

@@ -52,7 +52,8 @@ public:
               BinaryConverter *converter,
               const AbstractPresetPreprocessor *preprocessor,
               int nComponents,
-              const DeviceDataExtension &extension);
+              const DeviceDataExtension &extension,
+              PresetListSyncer *syncer = nullptr);
     // With two or more components the records of all of them are read at once.
     void resetData(const DeviceData &data, const DeviceDataExtension &extension, int nComponents);
     RetrieveDeviceDataRequest *reloadDeviceData();

@@ -2,6 +2,7 @@
 
 #include "abstractpresetrecaller.h"
 #include "device.h"
+#include "presetlistsyncer.h"
 #include "retrievepresetrequest.h"
 #include "simplecommandrequest.h"
 #include "submitpresetrequest.h"
@@ -28,7 +29,7 @@ RenamePresetRequest::RenamePresetRequest(Device *device,
     : m_idx(idx)
     , m_name(name)
     , m_device(device)
-    , m_recaller(recaller)
+    , m_recaller(recaller ? recaller : device->presetListSyncer())
 {
     // Only the first component's image carries the name.
     auto *read = new RetrievePresetRequest(device, idx, quint8(0), true);

@@ -26,7 +26,8 @@ public:
     };
     Q_ENUM(State)
 
-    // Starts at once. Without a recaller the slot never counts as the active preset.
+    // Starts at once. The recaller defaults to the device's preset list syncer; without either
+    // the slot never counts as the active preset.
     RenamePresetRequest(Device *device,
                         const QString &name,
                         const PresetInfoList::Index &idx,

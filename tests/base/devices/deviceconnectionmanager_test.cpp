@@ -7,6 +7,7 @@
 #include <base/devices/deviceconnectionmanager.h>
 #include <base/devices/devicegroup.h>
 #include <base/devices/directlyconnecteddevice.h>
+#include <base/devices/presetlistsyncer.h>
 
 #include <gtest/gtest.h>
 
@@ -68,13 +69,13 @@ protected:
     }
 
     // The manager starts its transport at once; it finds the devices through the watch list.
-    void start(bool watch = true)
+    void start(bool watch = true, bool readPresetLists = false)
     {
         DeviceConnectionManager::Timing timing;
         timing.transport = ZkTest::quickIntervals(devices.port);
         timing.retryMs = 50;
         manager = std::make_unique<DeviceConnectionManager>(
-            &repo, devices.programAddress, false, Version::V2, timing);
+            &repo, devices.programAddress, readPresetLists, Version::V2, timing);
         found
             = std::make_unique<QSignalSpy>(manager.get(), &DeviceConnectionManager::newDeviceFound);
         initialized = std::make_unique<QSignalSpy>(manager.get(),
@@ -221,6 +222,32 @@ TEST_F(DeviceConnectionManagerOverUdp, followsOnlineStatesMovesAndVersions)
     EXPECT_FALSE(changed.isEmpty());
     EXPECT_TRUE(device->isOnline());
     EXPECT_EQ(manager->devices().size(), 2);
+}
+
+TEST_F(DeviceConnectionManagerOverUdp, withPresetListsAnnouncesEveryReadingOfTheList)
+{
+    // An empty list: plain head, no records.
+    Lzk::FakeDevice::Reply list;
+    list.blockData = QByteArray::fromHex("00000000");
+    for (auto &engine : devices.engines)
+        engine->cannedResponder().setReply(Version::V2, int(Lzk::V2MsgType::PresetList), list);
+    start(true, true);
+    DirectlyConnectedDevice *device = waitForDevice(firstId);
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(device->presetListSyncer(), nullptr);
+    ZkTest::waitUntil([&] { return initialized->size() >= 2; }, 5000);
+    ASSERT_EQ(initialized->size(), 2);
+    EXPECT_EQ(found->size(), 2);
+
+    const auto initialisedFor = [&](Device *wanted) {
+        return std::count_if(initialized->cbegin(), initialized->cend(), [&](const QList<QVariant> &args) {
+            return args.at(0).value<Device *>() == wanted;
+        });
+    };
+    EXPECT_EQ(initialisedFor(device), 1);
+    device->presetListSyncer()->resyncPresetList();
+    ZkTest::waitUntil([&] { return initialisedFor(device) == 2; }, 5000);
+    EXPECT_EQ(initialisedFor(device), 2);
 }
 
 TEST_F(DeviceConnectionManagerOverUdp, announcesANewGroupAtOnceWithoutListingIt)
