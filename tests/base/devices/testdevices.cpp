@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <cstring>
@@ -105,8 +106,13 @@ bool MemoryWireLink::isIdle()
 
 void WireLink::drain(int timeoutMs)
 {
-    (void)QTest::qWaitFor([this] { return isIdle(); }, timeoutMs);
-    QTest::qWait(1);
+    // A request may queue its commands a pass after it is made (the final zero pulse does), so
+    // idle must hold across a few passes before the link counts as drained.
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        (void)QTest::qWaitFor([this] { return isIdle(); }, int(deadline.remainingTime()));
+        QTest::qWait(5);
+    } while (!isIdle() && !deadline.hasExpired());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
