@@ -4,6 +4,8 @@
 
 #include <base/core/logging.h>
 #include <base/devices/device.h>
+#include <base/devices/presetbackup.h>
+#include <base/devices/presetlistsyncer.h>
 #include <base/firmware/abstractbootloaderrepository.h>
 #include <base/protocol/commands/abstractdevicecommandfactory.h>
 
@@ -12,6 +14,7 @@
 #include <QTimer>
 
 #include <array>
+#include <utility>
 
 namespace Lzk {
 
@@ -138,8 +141,14 @@ QString FirmwareUploader::firmwareFilename() const
     return QFileInfo(m_firmwarePath).fileName();
 }
 
-void FirmwareUploader::performUpdateProcedure(Device *device, bool waitForDevice)
+void FirmwareUploader::performUpdateProcedure(Device *device,
+                                              PresetBackup *backup,
+                                              bool waitForDevice)
 {
+    for (const QMetaObject::Connection &connection : std::exchange(m_backupConnections, {}))
+        QObject::disconnect(connection);
+    m_backup = backup;
+    m_backupShare = 0.0;
     m_state = State::BackingUp;
     m_device = device;
     m_waitForDevice = waitForDevice;
@@ -162,7 +171,81 @@ void FirmwareUploader::performUpdateProcedure(Device *device, bool waitForDevice
         end(NotStarted);
         return;
     }
-    uploadFirmware();
+    if (!m_backup) {
+        uploadFirmware();
+        return;
+    }
+    PresetListSyncer *syncer = device->presetListSyncer();
+    if (!syncer) {
+        qCWarning(lcFirmware) << "No preset list to back up on" << device->technicalName();
+        onPresetBackupFailed();
+        return;
+    }
+    connectPresetBackup();
+    emitLog(tr("Downloading presets from device..."), tr("Backup..."));
+    const PresetInfoList &list = syncer->presetInfoList();
+    const double n = list.componentCount() > 0 ? list.sizeOnComponent(0) + 1 : 0;
+    m_backupShare = (n / 10) / (2 * (n / 10) + 1);
+    m_backup->downloadPresetsFrom(syncer, PresetBackup::allComponents);
+}
+
+bool FirmwareUploader::backupAvailable() const
+{
+    return m_backup && !m_backup->isEmpty();
+}
+
+void FirmwareUploader::connectPresetBackup()
+{
+    PresetBackup *backup = m_backup.data();
+    m_backupConnections = {
+        connect(backup, &PresetBackup::restoreFinished, this, [this] {
+            if (m_state == State::Finishing)
+                reportSuccess();
+        }),
+        connect(backup, &PresetBackup::restoreFailed, this, &FirmwareUploader::onPresetRestoreFailed),
+        connect(backup, &PresetBackup::downloadFinished, this, [this] {
+            if (m_state == State::BackingUp)
+                uploadFirmware();
+        }),
+        connect(backup, &PresetBackup::downloadFailed, this, &FirmwareUploader::onPresetBackupFailed),
+        connect(backup,
+                &PresetBackup::operationProgressed,
+                this,
+                &FirmwareUploader::onPresetBackupProgressed),
+    };
+}
+
+void FirmwareUploader::onPresetBackupProgressed(double progress)
+{
+    if (m_state == State::BackingUp) {
+        emit transferProgressed(progress * m_backupShare);
+    } else if (m_state == State::Finishing) {
+        emit transferProgressed((progress - 1) * m_backupShare + 1);
+    } else {
+        qCCritical(lcFirmware) << "Backup progressed (" << progress << ") in unexpected state"
+                               << m_state;
+    }
+}
+
+void FirmwareUploader::onPresetBackupFailed()
+{
+    if (m_state != State::BackingUp)
+        return;
+    qCWarning(lcFirmware) << "Securing presets failed on" << m_deviceName;
+    emitLog(tr("<b>Error:</b> Securing presets from device failed."), tr("Preset Backup Fail"));
+    end(NotStarted);
+}
+
+void FirmwareUploader::onPresetRestoreFailed()
+{
+    if (m_state != State::Finishing)
+        return;
+    qCWarning(lcFirmware) << "Restoring presets failed on" << m_deviceName;
+    emitLog(tr("<b>Error:</b> The firmware update worked, but not all presets on %1 could be "
+               "restored.")
+                .arg(htmlName()),
+            tr("Preset Restore Fail"));
+    end(NotCompleted);
 }
 
 QByteArray FirmwareUploader::readFwBinary() const
@@ -206,7 +289,7 @@ void FirmwareUploader::uploadFirmware()
 
 void FirmwareUploader::reportUploadProgress(double progress)
 {
-    m_progress = transferShare * progress;
+    m_progress = transferShare * progress * (1 - 2 * m_backupShare) + m_backupShare;
     emit transferProgressed(m_progress);
 }
 
@@ -256,8 +339,14 @@ void FirmwareUploader::onDeviceDataChanged()
 
 void FirmwareUploader::onDeviceBackOnline()
 {
-    m_progress = 1.0;
+    m_progress = 1.0 - m_backupShare;
     emit transferProgressed(m_progress);
+    PresetListSyncer *syncer = m_device ? m_device->presetListSyncer() : nullptr;
+    if (backupAvailable() && syncer) {
+        emitLog(tr("Uploading Presets back to device..."), tr("Restoring Presets..."));
+        m_backup->restore(syncer);
+        return;
+    }
     reportSuccess();
 }
 
@@ -267,6 +356,13 @@ void FirmwareUploader::onDeviceNotComingBack()
     if (m_state != State::Finishing)
         return;
     qCDebug(lcFirmware).noquote() << m_deviceName << "is not coming back. Giving up waiting.";
+    if (backupAvailable()) {
+        emitLog(tr("<b>Error:</b> Presets on device cannot be restored. The firmware update "
+                   "seems to have worked, but the device cannot be found back on the network."),
+                tr("Preset Restore Failed"));
+        end(NotCompleted);
+        return;
+    }
     emitLog(tr("<b>Warning:</b> The firmware update seems to have worked, but the device cannot "
                "be found back on the network."),
             tr("Device Missing"));

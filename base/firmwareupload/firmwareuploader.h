@@ -13,6 +13,7 @@ namespace Lzk {
 
 class AbstractBootloaderRepository;
 class Device;
+class PresetBackup;
 
 // Updates the firmware of one device: identifies the file, hands the transfer to a strategy by
 // the device's message version and the file type, waits for the device to come back and
@@ -84,8 +85,14 @@ public:
     QString lastLogTitle() const { return m_logTitle; }
     QString lastLogText() const { return m_logText; }
 
-    // With waitForDevice false the procedure succeeds once the transfer is through.
-    void performUpdateProcedure(Device *device, bool waitForDevice = true);
+    // With waitForDevice false the procedure succeeds once the transfer is through. A backup
+    // secures the device's presets first and restores them once the device is back.
+    void performUpdateProcedure(Device *device, PresetBackup *backup, bool waitForDevice = true);
+    void performUpdateProcedure(Device *device, bool waitForDevice = true)
+    {
+        performUpdateProcedure(device, nullptr, waitForDevice);
+    }
+    bool backupAvailable() const;
 
     // The whole file; an encrypted container decrypted by the repository.
     QByteArray readFwBinary() const;
@@ -106,6 +113,10 @@ private:
     void onDeviceBackOnline();
     void onDeviceNotComingBack();
     void reportSuccess();
+    void connectPresetBackup();
+    void onPresetBackupProgressed(double progress);
+    void onPresetBackupFailed();
+    void onPresetRestoreFailed();
     // Ends the procedure with status; state Idle first.
     void end(Status status);
     // The device name for HTML texts.
@@ -130,6 +141,10 @@ private:
     bool m_waitForDevice = true;
     bool m_allowUnidentified = false;
     TransferSettings m_settings;
+    // Share of the progress bar for the backup and again for the restore; 0 without backup.
+    double m_backupShare = 0.0;
+    QPointer<PresetBackup> m_backup; // the caller's
+    QList<QMetaObject::Connection> m_backupConnections;
 };
 
 } // namespace Lzk

@@ -1,5 +1,8 @@
 #include "firmwaretestsupport.h"
 
+#include <base/devices/presetbackup.h>
+#include <base/devices/presetlistrequest.h>
+#include <base/devices/presetlistsynceruserbase.h>
 #include <base/firmwareupload/firmwareuploader.h>
 
 #include <gtest/gtest.h>
@@ -7,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
+#include <tests/base/devices/presetstore.h>
+#include <tests/base/devices/requestwatch.h>
 #include <tests/fakedevice/firmwareresponder.h>
 #include <tests/support/logcapture.h>
 #include <tests/support/tempfiles.h>
@@ -178,6 +185,41 @@ TEST(FirmwareUploader, escapesTheDeviceNameInLogSteps)
     EXPECT_TRUE(all.contains(QStringLiteral("&lt;img src=x&gt;&amp;amp;"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("<img"))) << all.toStdString();
     link.drain();
+}
+
+TEST(FirmwareUploader, failedBackupStopsTheUpdateBeforeAnythingIsWritten)
+{
+    QTemporaryDir dir;
+    const QString path
+        = ZkTest::writeFile(dir, QStringLiteral("fw.sfwu"), ZkTest::sfwu(")IXO", ")FWU", "body"));
+    ZkTest::PresetStoreMockDevice device;
+    auto *syncer = new PresetListSyncerUserBase(&device);
+    device.setPresetListSyncer(syncer);
+    device.store().seed({0, false, 0}, QStringLiteral("A"));
+    ASSERT_TRUE(ZkTest::runToEnd(syncer->resyncPresetList()).finished);
+    ZkTest::settle();
+    device.setOnline(false); // every read times out
+
+    auto backup = std::make_unique<PresetBackup>();
+    FirmwareUploader uploader(QStringLiteral("tftp_tmp"), nullptr);
+    uploader.setFirmwareFile(path);
+    EXPECT_FALSE(uploader.backupAvailable());
+    ZkTest::UploaderSpy spy(uploader);
+    uploader.performUpdateProcedure(&device, backup.get());
+    EXPECT_EQ(uploader.state(), FirmwareUploader::State::BackingUp);
+    ASSERT_TRUE(spy.waitForEnd());
+
+    EXPECT_EQ(spy.status(), FirmwareUploader::NotStarted);
+    EXPECT_EQ(uploader.state(), FirmwareUploader::State::Idle);
+    // No upload step: the transfer never started.
+    EXPECT_EQ(spy.titles, (QStringList{"Backup...", "Preset Backup Fail"}));
+    EXPECT_EQ(uploader.lastLogText(),
+              QStringLiteral("<b>Error:</b> Securing presets from device failed."));
+    // A failed download still counts as held; gone with the backup.
+    EXPECT_TRUE(uploader.backupAvailable());
+    backup.reset();
+    EXPECT_FALSE(uploader.backupAvailable());
+    device.setOnline(true);
 }
 
 } // namespace
