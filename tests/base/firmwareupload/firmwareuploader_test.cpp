@@ -1,17 +1,24 @@
 #include "firmwaretestsupport.h"
 
+#include <base/binary/binaryconverter.h>
 #include <base/devices/presetbackup.h>
 #include <base/devices/presetlistrequest.h>
 #include <base/devices/presetlistsynceruserbase.h>
+#include <base/devices/submitpresetrequest.h>
 #include <base/firmwareupload/firmwareuploader.h>
+#include <base/presettree/dpreset.h>
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
+#include <tests/base/devices/jxpresetrepo.h>
 #include <tests/base/devices/presetstore.h>
 #include <tests/base/devices/requestwatch.h>
 #include <tests/fakedevice/firmwareresponder.h>
@@ -220,6 +227,87 @@ TEST(FirmwareUploader, failedBackupStopsTheUpdateBeforeAnythingIsWritten)
     backup.reset();
     EXPECT_FALSE(uploader.backupAvailable());
     device.setOnline(true);
+}
+
+// Nine stored presets and the live one: the backup and the restore each take a third of the
+// progress bar, the transfer the third between them.
+TEST(FirmwareUploader, securesPresetsBeforeTheUpdateAndRestoresThemWhenTheDeviceIsBack)
+{
+    QTemporaryDir dir;
+    const QString path = ZkTest::writeFile(
+        dir, QStringLiteral("fw.sfwu"), ZkTest::sfwu(")IXO", ")FWU", QByteArray(600, 'f')));
+    ZkTest::MemoryWireLink link(ZkTest::firmwareDeviceId);
+    ZkTest::PresetStoreResponder presets(1);
+    FakeDevice::FirmwareResponder responder(&presets);
+    link.engine().setResponder(&responder);
+    ZkTest::WireDevice device(link.communicator(), link.peer(), ZkTest::firmwareDeviceId, 1);
+    ZkTest::JxPresetRepo jx;
+    device.setDeviceData(ZkTest::JxPresetRepo::deviceData(1));
+    BinaryConverter converter(&jx);
+    device.setBinaryConverter(&converter);
+    device.setPresetPreprocessor(jx.presetPreprocessor(device.typeId()));
+    auto *syncer = new PresetListSyncerUserBase(&device);
+    device.setPresetListSyncer(syncer);
+    for (int i = 0; i < 9; ++i) {
+        const QString name = QStringLiteral("P%1").arg(i);
+        presets.store().seed(
+            {quint8(i), false, 0}, name, converter.convertPresetToBinary(*jx.makePreset(name, {1})));
+    }
+    const QByteArray liveImage = converter.convertPresetToBinary(*jx.makePreset("Live", {3}));
+    ASSERT_TRUE(ZkTest::runToEnd(syncer->submitActivePreset(
+                                     *converter.buildPresetFromBinary(liveImage), false, true))
+                    .finished);
+    ASSERT_TRUE(ZkTest::runToEnd(syncer->resyncPresetList()).finished);
+    link.drain();
+
+    FirmwareUploader uploader(QStringLiteral("tftp_tmp"), nullptr);
+    uploader.setFirmwareFile(path);
+    uploader.setTimeoutInterval(3000);
+    ZkTest::UploaderSpy spy(uploader);
+    // The device restarts on the install trigger and comes back.
+    const auto setOnline = [&device](bool online) {
+        device.setOnlineStatus(QBitArray(1, online));
+        emit device.onlineStateChanged(&device);
+    };
+    QObject::connect(&uploader, &FirmwareUploader::logOutputAvailable, &device, [&](const QString &t) {
+        if (!t.contains(QStringLiteral("is initiating the update")))
+            return;
+        QTimer::singleShot(10, &device, [&] {
+            setOnline(false);
+            QTimer::singleShot(30, &device, [&] { setOnline(true); });
+        });
+    });
+    const int writesBefore = int(presets.store().writtenComponents().size());
+    PresetBackup backup;
+    uploader.performUpdateProcedure(&device, &backup);
+    ASSERT_TRUE(spy.waitForEnd());
+    EXPECT_EQ(spy.status(), FirmwareUploader::Succeeded) << spy.texts.join('\n').toStdString();
+
+    EXPECT_EQ(backup.presets().size(), 9);
+    EXPECT_TRUE(uploader.backupAvailable());
+    // The live preset and the nine stored ones were written back.
+    EXPECT_EQ(presets.store().writtenComponents().size() - writesBefore, 10);
+    EXPECT_EQ(presets.store().liveImage(), liveImage);
+    const int backupAt = int(spy.titles.indexOf(QStringLiteral("Backup...")));
+    const int uploadAt = int(spy.titles.indexOf(QStringLiteral("Uploading...")));
+    const int restoreAt = int(spy.titles.indexOf(QStringLiteral("Restoring Presets...")));
+    EXPECT_EQ(backupAt, 0);
+    EXPECT_GT(uploadAt, backupAt);
+    EXPECT_GT(restoreAt, uploadAt);
+    EXPECT_EQ(spy.titles.last(), QStringLiteral("Done"));
+
+    ASSERT_FALSE(spy.progress.isEmpty());
+    EXPECT_TRUE(std::is_sorted(spy.progress.begin(), spy.progress.end()));
+    EXPECT_TRUE(std::any_of(spy.progress.cbegin(), spy.progress.cend(), [](double p) {
+        return std::abs(p - 2.0 / 3.0) < 1e-9; // the device back
+    }));
+    EXPECT_DOUBLE_EQ(spy.progress.last(), 1.0);
+    // The transfer stays between the two thirds.
+    const double transferEnd = 0.9 / 3.0 + 1.0 / 3.0;
+    EXPECT_TRUE(std::any_of(spy.progress.cbegin(), spy.progress.cend(), [&](double p) {
+        return p > 1.0 / 3.0 && p <= transferEnd + 1e-9;
+    }));
+    link.drain();
 }
 
 } // namespace
