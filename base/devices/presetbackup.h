@@ -65,7 +65,7 @@ private:
 
     int m_remaining = 0;
     int m_total = 0;
-    QList<DPreset *> m_presets; // children of this
+    QList<DPreset *> m_presets;        // children of this
     DPreset *m_activePreset = nullptr; // child of this
     QList<QPointer<BasicRequest>> m_pending;
 };

@@ -198,16 +198,24 @@ void FirmwareUploader::connectPresetBackup()
 {
     PresetBackup *backup = m_backup.data();
     m_backupConnections = {
-        connect(backup, &PresetBackup::restoreFinished, this, [this] {
-            if (m_state == State::Finishing)
-                reportSuccess();
-        }),
-        connect(backup, &PresetBackup::restoreFailed, this, &FirmwareUploader::onPresetRestoreFailed),
-        connect(backup, &PresetBackup::downloadFinished, this, [this] {
-            if (m_state == State::BackingUp)
-                uploadFirmware();
-        }),
-        connect(backup, &PresetBackup::downloadFailed, this, &FirmwareUploader::onPresetBackupFailed),
+        connect(backup,
+                &PresetBackup::restoreFinished,
+                this,
+                [this] {
+                    if (m_state == State::Finishing)
+                        reportSuccess();
+                }),
+        connect(
+            backup, &PresetBackup::restoreFailed, this, &FirmwareUploader::onPresetRestoreFailed),
+        connect(backup,
+                &PresetBackup::downloadFinished,
+                this,
+                [this] {
+                    if (m_state == State::BackingUp)
+                        uploadFirmware();
+                }),
+        connect(
+            backup, &PresetBackup::downloadFailed, this, &FirmwareUploader::onPresetBackupFailed),
         connect(backup,
                 &PresetBackup::operationProgressed,
                 this,

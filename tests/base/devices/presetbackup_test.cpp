@@ -67,8 +67,9 @@ protected:
         });
         const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
         for (int i = 0; i < names.size(); ++i) {
-            device.store().seed(
-                {quint8(i), false, 0}, names.at(i), imageOf(*repo.makePreset(names.at(i), {i + 1})));
+            device.store().seed({quint8(i), false, 0},
+                                names.at(i),
+                                imageOf(*repo.makePreset(names.at(i), {i + 1})));
         }
         live = repo.makePreset(QStringLiteral("Live"), {4});
     }
@@ -179,7 +180,8 @@ TEST_F(PresetBackupTest, restoreGoesByPositionWhereTheDeviceStillListsOneAndAsNe
 TEST_F(PresetBackupTest, resetAndRestoreErasesFirstThenWritesEveryPresetAsNew)
 {
     download();
-    device.store().seed({7, false, 0}, QStringLiteral("Extra"),
+    device.store().seed({7, false, 0},
+                        QStringLiteral("Extra"),
                         imageOf(*repo.makePreset(QStringLiteral("Extra"), {1})));
     ASSERT_TRUE(runToEnd(syncer->resyncPresetList()).finished);
 
@@ -316,9 +318,8 @@ TEST_F(PresetBackupTest, noFreeSlotForANewPresetAbortsWhatTheRestoreStarted)
     EXPECT_EQ(backup.remaining(), -1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return std::all_of(uploads.cbegin(), uploads.cend(), [](const auto &o) {
-                return o->endings > 0;
-            });
+            return std::all_of(
+                uploads.cbegin(), uploads.cend(), [](const auto &o) { return o->endings > 0; });
         },
         10000));
     // Queued behind every list reading that the uploads started.
@@ -350,8 +351,8 @@ TEST(PresetBackupOverTheWire, progressCountsQuartersForThreePresets)
                                name,
                                converter.convertPresetToBinary(*repo.makePreset(name, {i + 1})));
     }
-    ASSERT_TRUE(runToEnd(syncer->submitActivePreset(*repo.makePreset("Live", {2}), false, true))
-                    .finished);
+    ASSERT_TRUE(
+        runToEnd(syncer->submitActivePreset(*repo.makePreset("Live", {2}), false, true)).finished);
     ASSERT_TRUE(runToEnd(syncer->resyncPresetList()).finished);
     link.drain();
 
@@ -371,9 +372,8 @@ TEST(PresetBackupOverTheWire, progressCountsQuartersForThreePresets)
         EXPECT_GE(p, done * 0.25) << done;
         EXPECT_LE(p, (done + 1) * 0.25) << done;
     }
-    EXPECT_TRUE(std::any_of(progress.cbegin(), progress.cend(), [](const auto &e) {
-        return e.second == 1;
-    }));
+    EXPECT_TRUE(std::any_of(
+        progress.cbegin(), progress.cend(), [](const auto &e) { return e.second == 1; }));
     link.drain();
 }
 

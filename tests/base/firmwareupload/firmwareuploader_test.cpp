@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-
 #include <tests/base/devices/jxpresetrepo.h>
 #include <tests/base/devices/presetstore.h>
 #include <tests/base/devices/requestwatch.h>
@@ -250,8 +249,9 @@ TEST(FirmwareUploader, securesPresetsBeforeTheUpdateAndRestoresThemWhenTheDevice
     device.setPresetListSyncer(syncer);
     for (int i = 0; i < 9; ++i) {
         const QString name = QStringLiteral("P%1").arg(i);
-        presets.store().seed(
-            {quint8(i), false, 0}, name, converter.convertPresetToBinary(*jx.makePreset(name, {1})));
+        presets.store().seed({quint8(i), false, 0},
+                             name,
+                             converter.convertPresetToBinary(*jx.makePreset(name, {1})));
     }
     const QByteArray liveImage = converter.convertPresetToBinary(*jx.makePreset("Live", {3}));
     ASSERT_TRUE(ZkTest::runToEnd(syncer->submitActivePreset(
@@ -269,14 +269,15 @@ TEST(FirmwareUploader, securesPresetsBeforeTheUpdateAndRestoresThemWhenTheDevice
         device.setOnlineStatus(QBitArray(1, online));
         emit device.onlineStateChanged(&device);
     };
-    QObject::connect(&uploader, &FirmwareUploader::logOutputAvailable, &device, [&](const QString &t) {
-        if (!t.contains(QStringLiteral("is initiating the update")))
-            return;
-        QTimer::singleShot(10, &device, [&] {
-            setOnline(false);
-            QTimer::singleShot(30, &device, [&] { setOnline(true); });
+    QObject::connect(
+        &uploader, &FirmwareUploader::logOutputAvailable, &device, [&](const QString &t) {
+            if (!t.contains(QStringLiteral("is initiating the update")))
+                return;
+            QTimer::singleShot(10, &device, [&] {
+                setOnline(false);
+                QTimer::singleShot(30, &device, [&] { setOnline(true); });
+            });
         });
-    });
     const int writesBefore = int(presets.store().writtenComponents().size());
     PresetBackup backup;
     uploader.performUpdateProcedure(&device, &backup);
