@@ -65,7 +65,9 @@ struct Answers
 class SyncManagerSpeakerTest : public ::testing::Test
 {
 protected:
-    SyncManagerSpeakerTest()
+    explicit SyncManagerSpeakerTest(const Lzk::DeviceData &data
+                                    = ZkTest::JxPresetRepo::deviceData(1, 1))
+        : device(&repo, data)
     {
         device.setAnswerDelay(1);
         device.setPresetListSyncer(syncer);
@@ -97,7 +99,7 @@ protected:
     }
 
     ZkTest::JxPresetRepo repo;
-    SpeakerDevice device{&repo, ZkTest::JxPresetRepo::deviceData(1, 1)};
+    SpeakerDevice device;
     Lzk::PresetListSyncerUserBase *syncer = new Lzk::PresetListSyncerUserBase(&device);
     std::unique_ptr<Lzk::DPreset> working = repo.makePreset(QStringLiteral("Working"), {3});
     std::unique_ptr<SyncManagerSpeaker> manager;
@@ -215,6 +217,37 @@ TEST_F(SyncManagerSpeakerTest, announcedChangeDuringAReadQueuedWithFailOnCancelA
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return presetState() == AbstractSyncManager::InSync; }, 5000));
     EXPECT_EQ(answers.calls, QList<QString>{"fail"});
+}
+
+// A loudspeaker of the other family expects the other preset type.
+class OtherFamilySpeakerTest : public SyncManagerSpeakerTest
+{
+protected:
+    OtherFamilySpeakerTest()
+        : SyncManagerSpeakerTest(otherFamily())
+    {}
+
+    static Lzk::DeviceData otherFamily()
+    {
+        Lzk::DeviceData data = ZkTest::JxPresetRepo::deviceData(1, 1);
+        data.data().deviceTypeId = 273;
+        return data;
+    }
+};
+
+TEST_F(OtherFamilySpeakerTest, readPresetOfAnotherTypeIsUnreadableButReplacesTheWorkingPreset)
+{
+    EXPECT_TRUE(SyncManagerSpeaker::matchesDtiStatic(device.deviceData().typeId()));
+    EXPECT_TRUE(SyncManagerSpeaker::matchesDtiStatic(Lzk::DeviceTypeId{257}));
+    EXPECT_FALSE(SyncManagerSpeaker::matchesDtiStatic(Lzk::DeviceTypeId{64}));
+
+    Answers answers;
+    manager->resyncPreset(answers.tag("ok"), answers.tag("fail"), false);
+    ASSERT_TRUE(waitForAnswers(answers, 1));
+    ZkTest::settle();
+    EXPECT_EQ(answers.calls, QList<QString>{"fail"});
+    EXPECT_EQ(presetState(), AbstractSyncManager::Unreadable);
+    EXPECT_EQ(workingName(), "Live");
 }
 
 } // namespace
