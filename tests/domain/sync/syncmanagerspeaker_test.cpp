@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -79,6 +80,8 @@ protected:
 
     void TearDown() override
     {
+        // A list reading ends with a read of the active-preset state.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !syncer->ongoingActivePresetStateReq(); }));
         manager.reset();
         ZkTest::settle();
     }
@@ -217,6 +220,40 @@ TEST_F(SyncManagerSpeakerTest, announcedChangeDuringAReadQueuedWithFailOnCancelA
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return presetState() == AbstractSyncManager::InSync; }, 5000));
     EXPECT_EQ(answers.calls, QList<QString>{"fail"});
+}
+
+TEST_F(SyncManagerSpeakerTest, newPresetIsStoredUnderItsNameAndRecalledSilently)
+{
+    QSignalSpy announced(syncer, &Lzk::PresetListSyncer::activePresetChanged);
+    auto *upload
+        = static_cast<Lzk::SubmitPresetRequest *>(manager->submitCurrentAsNewPreset("Stage"));
+    const Lzk::PresetInfoList::Index slot = upload->index();
+    EXPECT_EQ(manager->currentLinkStateForCategory(AbstractSyncManager::PresetListLink),
+              AbstractSyncManager::Syncing);
+    EXPECT_TRUE(ZkTest::runToEnd(upload).finished);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device.store().activeIdx() == slot; }, 5000));
+    // The silent recall's follow-up read brings the syncer's copy in line.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return syncer->activeIdx() == slot; }, 5000));
+    ZkTest::settle();
+    EXPECT_EQ(workingName(), "Stage");
+    EXPECT_EQ(announced.size(), 0);
+}
+
+TEST_F(SyncManagerSpeakerTest, announcedChangeDuringANewPresetUploadCancelsTheRecall)
+{
+    QSignalSpy listRead(syncer, &Lzk::PresetListSyncer::retrievedPresetList);
+    auto *upload = manager->submitCurrentAsNewPreset("Stage");
+    const auto outcome = ZkTest::watch(upload);
+    emit syncer->activePresetChanged();
+    EXPECT_TRUE(ZkTest::waitFor(outcome).finished);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listRead.size() > 0; }, 5000));
+    ZkTest::settle();
+    EXPECT_EQ(manager->currentLinkStateForCategory(AbstractSyncManager::PresetListLink),
+              AbstractSyncManager::InSync);
+    // Nobody is interested in the preset: the change only marks it out of step.
+    EXPECT_EQ(presetState(), AbstractSyncManager::OutOfSync);
+    EXPECT_EQ(device.store().activeIdx(), Lzk::PresetInfoList::ActiveIndex);
 }
 
 // A loudspeaker of the other family expects the other preset type.
