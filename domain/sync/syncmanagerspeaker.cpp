@@ -1,17 +1,17 @@
 #include "syncmanagerspeaker.h"
 
+#include <base/core/exception.h>
 #include <base/device/modelinfo.h>
 #include <base/devices/device.h>
 #include <base/devices/devicespecfunctions.h>
 #include <base/devices/directlyconnecteddevice.h>
 #include <base/devices/presetlistsyncer.h>
+#include <base/devices/retrievedevicedatarequest.h>
 #include <base/devices/retrievepresetrequest.h>
 #include <base/devices/simplecommandrequest.h>
 #include <base/devices/submitdevicedatarequest.h>
 #include <base/devices/submitpresetrequest.h>
-#include <base/devices/retrievedevicedatarequest.h>
 #include <base/presettree/dpreset.h>
-#include <base/core/exception.h>
 #include <base/presettree/treeitem.h>
 #include <domain/capabilities/deviceconfighelper.h>
 #include <domain/core/logging.h>
@@ -243,8 +243,7 @@ void SyncManagerSpeaker::resyncPreset(Callback onSuccess, Callback onFailure, bo
     }
     if (isRunning(m_presetSubmitReq)) {
         // Answered by a read started when the upload ends.
-        qCDebug(lcDomainSync) << "presetSubmit is ongoing in state"
-                              << stateName(m_presetSubmitReq);
+        qCDebug(lcDomainSync) << "presetSubmit is ongoing in state" << stateName(m_presetSubmitReq);
         return;
     }
     resyncPresetInternal();
@@ -324,17 +323,20 @@ void SyncManagerSpeaker::onReadFailed(Lzk::AbstractRequest::FailureReason reason
 
 void SyncManagerSpeaker::onSyncSuccess()
 {
-    const QList<Callback> callbacks = std::exchange(m_successCallbacks, {});
-    m_failureCallbacks.clear();
-    m_failOnCancel = false;
-    for (const Callback &callback : callbacks)
-        callback();
+    answerQueued(m_successCallbacks);
 }
 
 void SyncManagerSpeaker::onSyncFailure()
 {
-    const QList<Callback> callbacks = std::exchange(m_failureCallbacks, {});
+    answerQueued(m_failureCallbacks);
+}
+
+void SyncManagerSpeaker::answerQueued(QList<Callback> &chosen)
+{
+    // Taken out first: a callback may queue the next read.
+    const QList<Callback> callbacks = std::exchange(chosen, {});
     m_successCallbacks.clear();
+    m_failureCallbacks.clear();
     m_failOnCancel = false;
     for (const Callback &callback : callbacks)
         callback();
@@ -402,16 +404,9 @@ Lzk::DeviceRequest *SyncManagerSpeaker::selectPresetInternal(const Lzk::PresetIn
 
 Lzk::AbstractRequest *SyncManagerSpeaker::submitCurrentAsNewPreset(const QString &name)
 {
-    setLinkState(PresetListLink, Syncing);
     m_workingPreset->writeValue(deviceNameAddr(), name, false);
-    Lzk::SubmitPresetRequest *request = nullptr;
-    try {
-        request = m_presetListSyncer->submitNewPreset(*m_workingPreset, false, false);
-    } catch (...) {
-        // No slot was free: nothing went out, so the list did not change.
-        setLinkState(PresetListLink, OutOfSync);
-        throw;
-    }
+    Lzk::SubmitPresetRequest *request = startNewSlotUpload(
+        [&] { return m_presetListSyncer->submitNewPreset(*m_workingPreset, false, false); });
     m_recallAfterUpload = true;
     connect(request, &Lzk::AbstractRequest::finished, this, [this, request] {
         onNewPresetUploaded(request);
@@ -424,7 +419,6 @@ Lzk::AbstractRequest *SyncManagerSpeaker::submitCurrentAsNewPreset(const QString
                                       << m_presetListSyncer->technicalName() << ":" << int(reason);
                 setLinkState(PresetLink, OutOfSync);
             });
-    prRegisterRequest(request, 1.0);
     return request;
 }
 
@@ -434,38 +428,38 @@ void SyncManagerSpeaker::onNewPresetUploaded(Lzk::AbstractRequest *upload)
     if (!m_recallAfterUpload)
         return;
     const auto *submit = static_cast<Lzk::SubmitPresetRequest *>(upload);
-    Lzk::SimpleCommandRequest *recall = m_presetListSyncer->recallPresetByIdx(
-        submit->index(), Lzk::PresetRecallFlag::Silent);
+    Lzk::SimpleCommandRequest *recall
+        = m_presetListSyncer->recallPresetByIdx(submit->index(), Lzk::PresetRecallFlag::Silent);
     m_activePresetStateReq = recall->followUpRequest.data();
 }
 
-Lzk::AbstractRequest *SyncManagerSpeaker::submitNewPreset(std::unique_ptr<Lzk::DPreset> preset)
+Lzk::SubmitPresetRequest *
+SyncManagerSpeaker::startNewSlotUpload(const std::function<Lzk::SubmitPresetRequest *()> &start)
 {
     setLinkState(PresetListLink, Syncing);
     Lzk::SubmitPresetRequest *request = nullptr;
     try {
-        request = m_presetListSyncer->submitNewPreset(*preset, false, false);
+        request = start();
     } catch (...) {
+        // No slot was free: nothing went out, so the list did not change.
         setLinkState(PresetListLink, OutOfSync);
         throw;
     }
     prRegisterRequest(request, 1.0);
     return request;
+}
+
+Lzk::AbstractRequest *SyncManagerSpeaker::submitNewPreset(std::unique_ptr<Lzk::DPreset> preset)
+{
+    // The upload carries its own image; the preset goes when this returns.
+    return startNewSlotUpload(
+        [&] { return m_presetListSyncer->submitNewPreset(*preset, false, false); });
 }
 
 Lzk::AbstractRequest *SyncManagerSpeaker::submitNewRawPreset(const QList<QByteArray> &parts,
                                                              bool flag)
 {
-    setLinkState(PresetListLink, Syncing);
-    Lzk::SubmitPresetRequest *request = nullptr;
-    try {
-        request = m_presetListSyncer->submitNewRawPreset(parts, flag);
-    } catch (...) {
-        setLinkState(PresetListLink, OutOfSync);
-        throw;
-    }
-    prRegisterRequest(request, 1.0);
-    return request;
+    return startNewSlotUpload([&] { return m_presetListSyncer->submitNewRawPreset(parts, flag); });
 }
 
 } // namespace Lzl

@@ -7,8 +7,11 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 namespace Lzk {
 class DPreset;
+class SubmitPresetRequest;
 class PresetListSyncer;
 } // namespace Lzk
 
@@ -60,13 +63,17 @@ private:
     void cancelOngoingPresetSync(bool failQueued);
     void onSyncSuccess();
     void onSyncFailure();
+    void answerQueued(QList<Callback> &chosen);
     void onWorkingPresetChanged(const Lzk::TIAddr &addr);
     void onNewPresetUploaded(Lzk::AbstractRequest *upload);
+    // Marks the list syncing around an upload into a new slot; rethrows a failure to find one.
+    Lzk::SubmitPresetRequest *
+    startNewSlotUpload(const std::function<Lzk::SubmitPresetRequest *()> &start);
     static void dropRequest(QPointer<Lzk::AbstractRequest> &request, QObject *receiver);
 
     Lzk::Device *m_device;                     // not owned
     Lzk::PresetListSyncer *m_presetListSyncer; // not owned
-    Lzk::DPreset *m_workingPreset;          // owned by the device manager
+    Lzk::DPreset *m_workingPreset;             // owned by the device manager
     Lzk::DeviceSpecMini m_componentSpec;
     QPointer<Lzk::AbstractRequest> m_nameReq;
     QPointer<Lzk::AbstractRequest> m_deviceDataReq;

@@ -36,8 +36,7 @@ public:
     Lzk::DeviceData deviceData() const override { return m_presets.deviceData(); }
     Lzk::DeviceDataExtension deviceDataExtension() const override { return {}; }
     quint32 uniqueId() const override { return m_presets.uniqueId(); }
-    std::pair<Lzk::AbstractHeaderPtr, QByteArray>
-    executeCmd(const Lzk::DeviceCommand &cmd) override
+    std::pair<Lzk::AbstractHeaderPtr, QByteArray> executeCmd(const Lzk::DeviceCommand &cmd) override
     {
         if (rejectWith)
             throw Lzk::MockDeviceError(Lzk::DeviceError(*rejectWith));
@@ -91,10 +90,7 @@ protected:
         return manager->currentLinkStateForCategory(AbstractSyncManager::PresetLink);
     }
 
-    QString workingName() const
-    {
-        return working->deviceItem()->childData(u"name", 0).toString();
-    }
+    QString workingName() const { return working->deviceItem()->childData(u"name", 0).toString(); }
 
     bool waitForAnswers(const Answers &answers, int n)
     {
@@ -207,8 +203,8 @@ TEST_F(SyncManagerSpeakerTest, announcedChangeDuringAReadQueuedWithFailOnCancelA
 {
     const Lzl::LinkInterest interest({AbstractSyncManager::PresetLink}, manager.get());
     // Registering the interest reads the preset; let that read end first.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return presetState() != AbstractSyncManager::Syncing; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return presetState() != AbstractSyncManager::Syncing; }, 5000));
     ZkTest::settle();
 
     Answers answers;
@@ -217,8 +213,8 @@ TEST_F(SyncManagerSpeakerTest, announcedChangeDuringAReadQueuedWithFailOnCancelA
     EXPECT_EQ(answers.calls, QList<QString>{"fail"});
     // The new read starts with an empty queue and ends in step.
     EXPECT_EQ(presetState(), AbstractSyncManager::Syncing);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return presetState() == AbstractSyncManager::InSync; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return presetState() == AbstractSyncManager::InSync; }, 5000));
     EXPECT_EQ(answers.calls, QList<QString>{"fail"});
 }
 
