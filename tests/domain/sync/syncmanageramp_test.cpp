@@ -1,0 +1,221 @@
+#include <base/device/deviceenums.h>
+#include <base/device/idtables.h>
+#include <base/devices/presetlistsynceruserbase.h>
+#include <base/presettree/dpreset.h>
+#include <base/presettree/presetdescription.h>
+#include <base/presettree/treeitemdescription.h>
+#include <base/protocol/basicheader.h>
+#include <base/protocol/commands/commandflags.h>
+#include <domain/sync/syncmanageramp.h>
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <tests/base/devices/presetstore.h>
+#include <tests/base/devices/requestwatch.h>
+#include <tests/base/devices/testdevices.h>
+#include <tests/domain/config/shippedrepotest.h>
+#include <tests/support/logcapture.h>
+
+namespace SyncManagerAmpTests {
+
+using Lzl::SyncFail;
+using Lzl::SyncManagerAmp;
+using Cat = Lzl::AbstractSyncManager::LinkCategory;
+using LinkState = Lzl::AbstractSyncManager::LinkState;
+
+constexpr quint16 ampModuleType = 135;
+
+// A scripted amp module with its manager; device data writes carrying `refused` bytes are
+// refused by the device.
+class SyncManagerAmpTest : public ShippedRepoTest
+{
+protected:
+    SyncManagerAmpTest()
+        : device(Lzk::DeviceData(ZkTest::makeRecord(QStringLiteral("Amp"), ampModuleType)))
+    {
+        device.setPresetListSyncer(new Lzk::PresetListSyncerUserBase(&device));
+        device.setScript([this](const Lzk::DeviceCommand &cmd) {
+            const QByteArray sent = cmd.header->msgData() + cmd.blockData;
+            if (!refused.isEmpty() && sent.contains(refused))
+                throw Lzk::MockDeviceError(
+                    Lzk::DeviceError(Lzk::DeviceError::ErrCode::BAD_REQUEST));
+            return device.reply(cmd);
+        });
+        working = s_repo->createEmptyPresetUP(Lzk::PresetTypes::ZprUser);
+        manager = std::make_unique<SyncManagerAmp>(working.get(), &device);
+    }
+    ~SyncManagerAmpTest() override
+    {
+        // Reads the test did not wait for end before the device goes.
+        ZkTest::settle();
+        manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    int binaryGain(double gainDb) const
+    {
+        return working->presetDescription()
+            ->itemDescriptionByXmlTag(QStringLiteral("gain"))
+            ->binaryValueFromVariant(gainDb);
+    }
+
+    // Device data writes that left, by kind of record.
+    QList<QByteArray> sentContaining(const QByteArray &head) const
+    {
+        QList<QByteArray> found;
+        for (const Lzk::DeviceCommand &cmd : device.executed()) {
+            const QByteArray sent = cmd.header->msgData() + cmd.blockData;
+            if (cmd.header->msgType() == int(Lzk::V2MsgType::DeviceData) && sent.contains(head))
+                found.append(sent);
+        }
+        return found;
+    }
+
+    void reportFromDevice(double gainDb, bool mute)
+    {
+        device.setExtension(Lzk::DeviceDataExtension(
+            QList<QByteArray>{SyncManagerAmp::masterGainRecord(binaryGain(gainDb), mute)}));
+        emit device.deviceDataChanged(&device);
+    }
+
+    bool waitForDeviceData(LinkState state)
+    {
+        return QTest::qWaitFor([&] {
+            return manager->currentLinkStateForCategory(Cat::DeviceDataLink) == state;
+        });
+    }
+
+    ZkTest::ScriptedMockDevice device;
+    std::unique_ptr<Lzk::DPreset> working;
+    std::unique_ptr<SyncManagerAmp> manager;
+    QByteArray refused;
+};
+
+TEST_F(SyncManagerAmpTest, masterGainCallsWithinOnePeriodLeaveAsOneRecordWithTheLastValues)
+{
+    QSignalSpy changed(manager.get(), &SyncManagerAmp::masterGainChanged);
+    manager->submitMasterGainMute(-3.0, false);
+    manager->submitMasterGainMute(-4.5, true);
+    manager->submitMasterGainMute(-6.0, false);
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::DeviceDataLink), LinkState::Syncing);
+    // A device report read before the request arrived does not overwrite the user's value.
+    reportFromDevice(-20.0, true);
+    EXPECT_EQ(changed.size(), 0);
+    EXPECT_DOUBLE_EQ(manager->masterGainDb(), -6.0);
+
+    ASSERT_TRUE(waitForDeviceData(LinkState::InSync));
+    const QList<QByteArray> records = sentContaining(QByteArray("\x03\x06", 2));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(records.first().contains(SyncManagerAmp::masterGainRecord(binaryGain(-6.0), false)));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_DOUBLE_EQ(changed.first().at(0).toDouble(), -6.0);
+    EXPECT_FALSE(changed.first().at(1).toBool());
+}
+
+TEST_F(SyncManagerAmpTest, deviceReportsEmitOnlyRealChangesOfGainOrMute)
+{
+    reportFromDevice(-10.0, false);
+    QSignalSpy changed(manager.get(), &SyncManagerAmp::masterGainChanged);
+    struct Case
+    {
+        const char *name;
+        double gainDb;
+        bool mute;
+        bool emits;
+    };
+    const QList<Case> cases{
+        {"same values", -10.0, false, false},
+        {"mute alone", -10.0, true, true},
+        {"gain alone", -12.0, true, true},
+        {"same again", -12.0, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        changed.clear();
+        reportFromDevice(c.gainDb, c.mute);
+        EXPECT_EQ(changed.size(), c.emits ? 1 : 0);
+        EXPECT_DOUBLE_EQ(manager->masterGainDb(), c.gainDb);
+        EXPECT_EQ(manager->masterMute(), c.mute);
+    }
+}
+
+TEST_F(SyncManagerAmpTest, aNewerNameRequestSilencesTheOlderOne)
+{
+    QSignalSpy failures(manager.get(), &SyncManagerAmp::syncFailed);
+    refused = "Refused";
+    manager->submitName(QStringLiteral("Refused"));
+    manager->submitName(QStringLiteral("Accepted"));
+    ASSERT_TRUE(waitForDeviceData(LinkState::InSync));
+    QTest::qWait(20);
+    EXPECT_EQ(failures.size(), 0);
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::DeviceDataLink), LinkState::InSync);
+}
+
+TEST_F(SyncManagerAmpTest, aRefusedNameKeepsDeviceDataOutOfSyncUntilTheNextReload)
+{
+    QSignalSpy failures(manager.get(), &SyncManagerAmp::syncFailed);
+    refused = "Refused";
+    manager->submitName(QStringLiteral("Refused"));
+    ASSERT_TRUE(waitForDeviceData(LinkState::OutOfSync));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.first().at(0).value<SyncFail>(), SyncFail::NameFailed);
+
+    reportFromDevice(0.0, false);
+    reportFromDevice(-1.0, true);
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::DeviceDataLink), LinkState::OutOfSync);
+
+    // Not directly connected: answered at once from the present device data.
+    QSignalSpy states(manager.get(), &Lzl::AbstractSyncManager::linkStateChanged);
+    manager->resyncCategory(Cat::DeviceDataLink);
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::DeviceDataLink), LinkState::InSync);
+    EXPECT_GE(states.size(), 2);
+}
+
+TEST_F(SyncManagerAmpTest, anIllegalNameIsRefusedBeforeAnythingIsSent)
+{
+    const auto before = device.executed().size();
+    EXPECT_THROW(manager->submitName(QString()), Lzk::Exception);
+    EXPECT_EQ(device.executed().size(), before);
+}
+
+TEST_F(SyncManagerAmpTest, userInputIsWrittenAndAFailureIsReported)
+{
+    QSignalSpy inputs(manager.get(), &SyncManagerAmp::userInputChanged);
+    QSignalSpy failures(manager.get(), &SyncManagerAmp::syncFailed);
+    const auto input = Lzk::UserInputType(2);
+    manager->submitUserInput(input);
+    ASSERT_TRUE(waitForDeviceData(LinkState::InSync));
+    EXPECT_EQ(sentContaining(SyncManagerAmp::userInputRecord(input)).size(), 1);
+    ASSERT_EQ(inputs.size(), 1);
+    EXPECT_EQ(manager->userInput(), input);
+
+    refused = SyncManagerAmp::userInputRecord(Lzk::UserInputType(3));
+    manager->submitUserInput(Lzk::UserInputType(3));
+    ASSERT_TRUE(waitForDeviceData(LinkState::OutOfSync));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.first().at(0).value<SyncFail>(), SyncFail::UserInputFailed);
+}
+
+TEST_F(SyncManagerAmpTest, namingSuggestionIsSafeAndFallsBackWhileThePresetIsNotInSync)
+{
+    manager->setLinkState(Cat::PresetLink, LinkState::Syncing);
+    EXPECT_EQ(manager->presetNamingSuggestion(), QStringLiteral("My Preset"));
+}
+
+TEST_F(SyncManagerAmpTest, withoutActiveBasePresetAPresetReadFailsAtOnce)
+{
+    ZkTest::LogCapture log;
+    int successes = 0;
+    int failures = 0;
+    manager->resyncPreset([&] { ++successes; }, [&] { ++failures; }, false);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(successes, 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("Broken state: No active base preset set")));
+    EXPECT_FALSE(manager->isPresetSyncInProgress());
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::PresetLink), LinkState::OutOfSync);
+}
+
+} // namespace SyncManagerAmpTests
