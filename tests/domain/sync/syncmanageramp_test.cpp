@@ -6,7 +6,10 @@
 #include <base/presettree/treeitemdescription.h>
 #include <base/protocol/basicheader.h>
 #include <base/protocol/commands/commandflags.h>
+#include <base/binary/binaryconverter.h>
 #include <domain/sync/syncmanageramp.h>
+#include <domain/userpresets/pup.h>
+#include <domain/userpresets/userpresetcontext.h>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +42,9 @@ protected:
         device.setPresetListSyncer(new Lzk::PresetListSyncerUserBase(&device));
         device.setScript([this](const Lzk::DeviceCommand &cmd) {
             const QByteArray sent = cmd.header->msgData() + cmd.blockData;
-            if (!refused.isEmpty() && sent.contains(refused))
+            const bool refusedPreset
+                = refusePresets && cmd.header->msgType() == int(Lzk::V2MsgType::Preset);
+            if (refusedPreset || (!refused.isEmpty() && sent.contains(refused)))
                 throw Lzk::MockDeviceError(
                     Lzk::DeviceError(Lzk::DeviceError::ErrCode::BAD_REQUEST));
             return device.reply(cmd);
@@ -74,6 +79,14 @@ protected:
         return found;
     }
 
+    int countSent(Lzk::V2MsgType type) const
+    {
+        int n = 0;
+        for (const Lzk::DeviceCommand &cmd : device.executed())
+            n += cmd.header->msgType() == int(type) ? 1 : 0;
+        return n;
+    }
+
     void reportFromDevice(double gainDb, bool mute)
     {
         device.setExtension(Lzk::DeviceDataExtension(
@@ -92,6 +105,7 @@ protected:
     std::unique_ptr<Lzk::DPreset> working;
     std::unique_ptr<SyncManagerAmp> manager;
     QByteArray refused;
+    bool refusePresets = false;
 };
 
 TEST_F(SyncManagerAmpTest, masterGainCallsWithinOnePeriodLeaveAsOneRecordWithTheLastValues)
@@ -199,6 +213,42 @@ TEST_F(SyncManagerAmpTest, userInputIsWrittenAndAFailureIsReported)
     EXPECT_EQ(failures.first().at(0).value<SyncFail>(), SyncFail::UserInputFailed);
 }
 
+TEST_F(SyncManagerAmpTest, aNewPresetFailureNamesTheStepThatFailed)
+{
+    struct Case
+    {
+        const char *name;
+        bool holdsBasePreset; // else it is read first, and refused
+        SyncFail code;
+        bool listRead;
+    };
+    // This device has no preset conversion: an upload fails on its own.
+    const QList<Case> cases{
+        {"base preset read refused", false, SyncFail::ObtainBasePresetFailed, true},
+        {"upload fails", true, SyncFail::UploadImportedPresetFailed, false},
+    };
+    refusePresets = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto user = s_repo->createEmptyPresetUP(Lzk::PresetTypes::ZprUser);
+        Lzl::Pup::setPresetReference(user.get(), QStringLiteral("Base"), 2);
+        if (c.holdsBasePreset) {
+            auto context = std::make_shared<Lzl::UserPresetContext>();
+            context->setBasePreset(s_repo->createEmptyPresetUP(Lzk::PresetTypes::Zpr));
+            user->setContext(context);
+        }
+        QSignalSpy failures(manager.get(), &SyncManagerAmp::syncFailed);
+        const auto listReadsBefore = countSent(Lzk::V2MsgType::PresetList);
+        ASSERT_NE(manager->submitNewPreset(std::move(user)), nullptr);
+        EXPECT_EQ(manager->currentLinkStateForCategory(Cat::PresetListLink), LinkState::Syncing);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }));
+        ZkTest::settle();
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_EQ(failures.first().at(0).value<SyncFail>(), c.code);
+        EXPECT_EQ(countSent(Lzk::V2MsgType::PresetList) > listReadsBefore, c.listRead);
+    }
+}
+
 TEST_F(SyncManagerAmpTest, namingSuggestionIsSafeAndFallsBackWhileThePresetIsNotInSync)
 {
     manager->setLinkState(Cat::PresetLink, LinkState::Syncing);
@@ -219,3 +269,69 @@ TEST_F(SyncManagerAmpTest, withoutActiveBasePresetAPresetReadFailsAtOnce)
 }
 
 } // namespace SyncManagerAmpTests
+
+namespace SyncManagerAmpPresetTests {
+
+using Lzl::SyncFail;
+using Lzl::SyncManagerAmp;
+using Cat = Lzl::AbstractSyncManager::LinkCategory;
+using LinkState = Lzl::AbstractSyncManager::LinkState;
+using Index = Lzk::PresetInfoList::Index;
+
+const Index baseSlot{2, false, 0};
+
+// An amp module that keeps its presets, with a base preset "Base" in slot 2, and its manager.
+class SyncManagerAmpPresetTest : public ShippedRepoTest
+{
+protected:
+    SyncManagerAmpPresetTest()
+        : device(s_repo, Lzk::DeviceData(ZkTest::makeRecord(QStringLiteral("Amp"), 135)))
+    {
+        device.setPresetListSyncer(syncer);
+        auto base = s_repo->createEmptyPresetUP(Lzk::PresetTypes::Zpr);
+        base->writeValue(Lzk::TIAddr{"device", "name"}, QStringLiteral("Base"), false);
+        device.store().seed(baseSlot,
+                            QStringLiteral("Base"),
+                            device.binaryConverter()->convertPresetToBinary(*base));
+        working = s_repo->createEmptyPresetUP(Lzk::PresetTypes::ZprUser);
+        manager = std::make_unique<SyncManagerAmp>(working.get(), &device);
+    }
+    ~SyncManagerAmpPresetTest() override
+    {
+        ZkTest::settle();
+        manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    ZkTest::PresetStoreMockDevice device;
+    Lzk::PresetListSyncerUserBase *syncer = new Lzk::PresetListSyncerUserBase(&device);
+    std::unique_ptr<Lzk::DPreset> working;
+    std::unique_ptr<SyncManagerAmp> manager;
+};
+
+TEST_F(SyncManagerAmpPresetTest, uploadedUserPresetIsReadBackWithItsBasePreset)
+{
+    device.store().setActive(Lzk::PresetInfoList::ActiveIndex, baseSlot, false);
+    manager->resyncPresetToDevice();
+    EXPECT_TRUE(manager->isPresetSyncInProgress());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !manager->isPresetSyncInProgress() && !syncer->ongoingActivePresetStateReq();
+    }));
+    ASSERT_FALSE(device.store().liveImage().isEmpty());
+    ASSERT_EQ(syncer->baseIdx(), std::optional<Index>(baseSlot));
+
+    int successes = 0;
+    int failures = 0;
+    manager->resyncPreset([&] { ++successes; }, [&] { ++failures; }, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return successes + failures > 0; }));
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(failures, 0);
+    ASSERT_NE(manager->userPresetContext()->basePreset(), nullptr);
+    EXPECT_EQ(manager->userPresetContext()->basePreset()->readValue(Lzk::TIAddr{"device", "name"}),
+              QStringLiteral("Base"));
+    EXPECT_EQ(working->readValue(Lzk::TIAddr{"device", "base", "name"}), QStringLiteral("Base"));
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::PresetLink), LinkState::InSync);
+    EXPECT_EQ(manager->presetNamingSuggestion(), QStringLiteral("My Base"));
+}
+
+} // namespace SyncManagerAmpPresetTests
