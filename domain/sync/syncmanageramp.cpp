@@ -54,10 +54,8 @@ SyncManagerAmp::SyncManagerAmp(Lzk::DPreset *workingPreset, Lzk::Device *device,
     m_masterGainTimer->setSingleShot(true);
     m_masterGainTimer->setInterval(masterGainIntervalMs);
     connect(m_masterGainTimer, &QTimer::timeout, this, &SyncManagerAmp::sendMasterGainNow);
-    connect(m_liveSyncer,
-            &LiveSyncer::syncStateChanged,
-            this,
-            &SyncManagerAmp::updatePresetSyncState);
+    connect(
+        m_liveSyncer, &LiveSyncer::syncStateChanged, this, &SyncManagerAmp::updatePresetSyncState);
     connect(m_device,
             &Lzk::Device::deviceDataChanged,
             this,
@@ -189,9 +187,8 @@ void SyncManagerAmp::sendMasterGainNow()
             = description->itemDescriptionByXmlTag(QStringLiteral("gain")))
             binaryGain = gain->binaryValueFromVariant(m_masterGainDb);
     }
-    Lzk::SubmitDeviceDataRequest *request
-        = m_device->submitDeviceDataExtension(masterGainRecord(binaryGain, m_masterMute),
-                                              allComponents);
+    Lzk::SubmitDeviceDataRequest *request = m_device->submitDeviceDataExtension(
+        masterGainRecord(binaryGain, m_masterMute), allComponents);
     m_masterGainRequest = request;
     setLinkState(DeviceDataLink, Syncing);
     connect(request, &Lzk::AbstractRequest::finished, this, [this] {
@@ -199,11 +196,14 @@ void SyncManagerAmp::sendMasterGainNow()
         maybeSetDevDataLinkStateInSync();
         emit masterGainChanged(m_masterGainDb, m_masterMute);
     });
-    connect(request, &Lzk::AbstractRequest::failed, this, [this](Lzk::AbstractRequest::FailureReason reason) {
-        m_masterGainRequest.clear();
-        emit syncFailed(SyncFail::MasterGainFailed, reason);
-        setLinkState(DeviceDataLink, OutOfSync);
-    });
+    connect(request,
+            &Lzk::AbstractRequest::failed,
+            this,
+            [this](Lzk::AbstractRequest::FailureReason reason) {
+                m_masterGainRequest.clear();
+                emit syncFailed(SyncFail::MasterGainFailed, reason);
+                setLinkState(DeviceDataLink, OutOfSync);
+            });
 }
 
 Lzk::AbstractRequest *SyncManagerAmp::submitUserInput(const UserInputChoice &input)
@@ -226,11 +226,14 @@ Lzk::AbstractRequest *SyncManagerAmp::submitUserInput(const UserInputChoice &inp
         maybeSetDevDataLinkStateInSync();
         emit userInputChanged(m_userInput);
     });
-    connect(request, &Lzk::AbstractRequest::failed, this, [this](Lzk::AbstractRequest::FailureReason reason) {
-        m_userInputRequest.clear();
-        emit syncFailed(SyncFail::UserInputFailed, reason);
-        setLinkState(DeviceDataLink, OutOfSync);
-    });
+    connect(request,
+            &Lzk::AbstractRequest::failed,
+            this,
+            [this](Lzk::AbstractRequest::FailureReason reason) {
+                m_userInputRequest.clear();
+                emit syncFailed(SyncFail::UserInputFailed, reason);
+                setLinkState(DeviceDataLink, OutOfSync);
+            });
     return request;
 }
 
@@ -246,19 +249,22 @@ void SyncManagerAmp::submitName(const QString &name)
         m_nameRequest.clear();
         maybeSetDevDataLinkStateInSync();
     });
-    connect(request, &Lzk::AbstractRequest::failed, this, [this](Lzk::AbstractRequest::FailureReason reason) {
-        m_nameRequest.clear();
-        emit syncFailed(SyncFail::NameFailed, reason);
-        setLinkState(DeviceDataLink, OutOfSync);
-    });
+    connect(request,
+            &Lzk::AbstractRequest::failed,
+            this,
+            [this](Lzk::AbstractRequest::FailureReason reason) {
+                m_nameRequest.clear();
+                emit syncFailed(SyncFail::NameFailed, reason);
+                setLinkState(DeviceDataLink, OutOfSync);
+            });
 }
 
 void SyncManagerAmp::maybeSetDevDataLinkStateInSync()
 {
     if (currentLinkStateForCategory(DeviceDataLink) == OutOfSync)
         return;
-    if (isRunning(m_nameRequest) || isRunning(m_userInputRequest)
-        || isRunning(m_masterGainRequest) || isRunning(m_deviceDataRequest))
+    if (isRunning(m_nameRequest) || isRunning(m_userInputRequest) || isRunning(m_masterGainRequest)
+        || isRunning(m_deviceDataRequest))
         return;
     if (m_masterGainTimer->isActive())
         return;
@@ -298,18 +304,21 @@ Lzk::AbstractRequest *SyncManagerAmp::startPresetSubmission(std::unique_ptr<Lzk:
 {
     setLinkState(PresetListLink, Syncing);
     auto *request = new SubmitUserPresetRequest(std::move(preset), m_presetListSyncer);
-    connect(request, &Lzk::AbstractRequest::failed, this, [this, request](Lzk::AbstractRequest::FailureReason reason) {
-        if (request->stage() == 1) {
-            qCDebug(lcDomainSync) << "Failed uploading new preset to"
-                                  << m_device->technicalName() << ":" << int(reason);
-            emit syncFailed(SyncFail::UploadImportedPresetFailed, reason);
-        } else {
-            qCDebug(lcDomainSync) << "Failed obtaining base preset from"
-                                  << m_device->technicalName() << ":" << int(reason);
-            emit syncFailed(SyncFail::ObtainBasePresetFailed, reason);
-            resyncPresetList();
-        }
-    });
+    connect(request,
+            &Lzk::AbstractRequest::failed,
+            this,
+            [this, request](Lzk::AbstractRequest::FailureReason reason) {
+                if (request->stage() == 1) {
+                    qCDebug(lcDomainSync) << "Failed uploading new preset to"
+                                          << m_device->technicalName() << ":" << int(reason);
+                    emit syncFailed(SyncFail::UploadImportedPresetFailed, reason);
+                } else {
+                    qCDebug(lcDomainSync) << "Failed obtaining base preset from"
+                                          << m_device->technicalName() << ":" << int(reason);
+                    emit syncFailed(SyncFail::ObtainBasePresetFailed, reason);
+                    resyncPresetList();
+                }
+            });
     prRegisterRequest(request, 1.0);
     return request;
 }
@@ -327,10 +336,13 @@ void SyncManagerAmp::submitNewPresetAndRecall(std::unique_ptr<Lzk::DPreset> pres
         Lzk::SimpleCommandRequest *recall
             = m_presetListSyncer->recallPresetByIdx(request->presetIndex(), {});
         setLinkState(PresetLink, Syncing);
-        connect(recall, &Lzk::AbstractRequest::failed, this, [this](Lzk::AbstractRequest::FailureReason reason) {
-            emit syncFailed(SyncFail::RecallNewPresetFailed, reason);
-            setLinkState(PresetLink, OutOfSync);
-        });
+        connect(recall,
+                &Lzk::AbstractRequest::failed,
+                this,
+                [this](Lzk::AbstractRequest::FailureReason reason) {
+                    emit syncFailed(SyncFail::RecallNewPresetFailed, reason);
+                    setLinkState(PresetLink, OutOfSync);
+                });
     });
 }
 
@@ -346,10 +358,13 @@ Lzk::DeviceRequest *SyncManagerAmp::selectPresetInternal(const Lzk::PresetInfoLi
 {
     setLinkState(PresetLink, Syncing);
     Lzk::SimpleCommandRequest *recall = m_presetListSyncer->recallPresetByIdx(idx, {});
-    connect(recall, &Lzk::AbstractRequest::failed, this, [this](Lzk::AbstractRequest::FailureReason reason) {
-        emit syncFailed(SyncFail::RecallPresetFailed, reason);
-        setLinkState(PresetLink, OutOfSync);
-    });
+    connect(recall,
+            &Lzk::AbstractRequest::failed,
+            this,
+            [this](Lzk::AbstractRequest::FailureReason reason) {
+                emit syncFailed(SyncFail::RecallPresetFailed, reason);
+                setLinkState(PresetLink, OutOfSync);
+            });
     return recall;
 }
 

@@ -113,7 +113,7 @@ private:
     void presetReadFailed(Token placeholder, const Callback &onFailure);
     static QString describeState(const std::optional<Lzk::PresetInfoList::Index> &idx, bool dirty);
 
-    Lzk::Device *m_device = nullptr;                    // not owned
+    Lzk::Device *m_device = nullptr;                     // not owned
     Lzk::PresetListSyncer *m_presetListSyncer = nullptr; // not owned
     Lzk::DPreset *m_workingPreset = nullptr;             // owned by the device manager
     std::shared_ptr<UserPresetContext> m_context;        // shared with the working preset

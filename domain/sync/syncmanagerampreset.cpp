@@ -93,7 +93,8 @@ void SyncManagerAmp::notifyCurrentPresetChange()
 void SyncManagerAmp::resyncPreset(Callback onSuccess, Callback onFailure, bool)
 {
     notifyPresetSyncBegin();
-    Lzk::RetrievePresetRequest *read = m_presetListSyncer->retrieveActivePreset(livePresetComponent);
+    Lzk::RetrievePresetRequest *read
+        = m_presetListSyncer->retrieveActivePreset(livePresetComponent);
     const std::optional<Lzk::PresetInfoList::Index> capturedIdx = m_presetListSyncer->baseIdx();
     const bool capturedDirty = m_presetListSyncer->isDirty();
     const Token placeholder = prRegisterPlaceholder(1.0);
@@ -112,7 +113,8 @@ void SyncManagerAmp::resyncPreset(Callback onSuccess, Callback onFailure, bool)
             &Lzk::AbstractRequest::finished,
             this,
             [this, read, capturedIdx, capturedDirty, placeholder, onSuccess, onFailure] {
-                onLivePresetRead(read, capturedIdx, capturedDirty, placeholder, onSuccess, onFailure);
+                onLivePresetRead(
+                    read, capturedIdx, capturedDirty, placeholder, onSuccess, onFailure);
             });
     connect(read, &Lzk::AbstractRequest::failed, this, [this, placeholder, onFailure] {
         presetReadFailed(placeholder, onFailure);
@@ -211,16 +213,15 @@ void SyncManagerAmp::updateBasePreset(std::unique_ptr<Lzk::DPreset> basePreset,
                                       const Lzk::PresetInfoList::Index &baseIdx)
 {
     m_liveSyncer->abortAllPendingCmds();
-    qCDebug(lcDomainSync) << "Updating from live preset, pti=" << Lzk::toInt(livePreset->presetTypeId())
-                          << "...";
+    qCDebug(lcDomainSync) << "Updating from live preset, pti="
+                          << Lzk::toInt(livePreset->presetTypeId()) << "...";
     if (livePreset->presetTypeId() == Lzk::PresetTypes::Zpr) {
         std::unique_ptr<Lzk::DPreset> clone = m_workingPreset->clone();
         if (baseIdx.up || baseIdx == Lzk::PresetInfoList::ActiveIndex) {
             qCWarning(lcDomainSync) << "Illegal base preset:" << baseIdx;
         } else {
-            Pup::setPresetReference(clone.get(),
-                                    basePreset->readValue(nameAddr()).toString(),
-                                    baseIdx.idx);
+            Pup::setPresetReference(
+                clone.get(), basePreset->readValue(nameAddr()).toString(), baseIdx.idx);
         }
         Pup::adaptStructureToBasePreset(clone.get(), basePreset.get());
         Pup::restoreDefaultValues(clone.get(), livePreset);
@@ -242,10 +243,7 @@ void SyncManagerAmp::resyncPresetToDevice()
     notifyPresetSyncBegin();
     Lzk::SubmitPresetRequest *upload
         = m_presetListSyncer->submitActivePreset(*m_workingPreset, true, false);
-    connect(upload,
-            &Lzk::AbstractRequest::finished,
-            this,
-            &SyncManagerAmp::notifyPresetSyncFinish);
+    connect(upload, &Lzk::AbstractRequest::finished, this, &SyncManagerAmp::notifyPresetSyncFinish);
     connect(upload, &Lzk::AbstractRequest::failed, this, &SyncManagerAmp::notifyPresetSyncFail);
     prRegisterRequest(upload, 1.0);
 }
@@ -274,8 +272,8 @@ Lzk::AbstractRequest *SyncManagerAmp::submitCurrentAsNewPreset(const QString &na
     try {
         upload = m_presetListSyncer->submitNewPreset(*m_workingPreset, true, false);
     } catch (const Lzk::Exception &e) {
-        qCWarning(lcDomainSync).noquote() << "No free preset slot on" << m_device->name() << ":"
-                                          << e.message();
+        qCWarning(lcDomainSync).noquote()
+            << "No free preset slot on" << m_device->name() << ":" << e.message();
         endPresetSyncWithFailure();
         m_liveSyncer->setActive(true);
         setLinkState(PresetListLink, InSync);

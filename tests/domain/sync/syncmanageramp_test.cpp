@@ -1,3 +1,4 @@
+#include <base/binary/binaryconverter.h>
 #include <base/device/deviceenums.h>
 #include <base/device/idtables.h>
 #include <base/devices/presetlistsynceruserbase.h>
@@ -6,7 +7,6 @@
 #include <base/presettree/treeitemdescription.h>
 #include <base/protocol/basicheader.h>
 #include <base/protocol/commands/commandflags.h>
-#include <base/binary/binaryconverter.h>
 #include <domain/sync/syncmanageramp.h>
 #include <domain/userpresets/pup.h>
 #include <domain/userpresets/userpresetcontext.h>
@@ -96,9 +96,8 @@ protected:
 
     bool waitForDeviceData(LinkState state)
     {
-        return QTest::qWaitFor([&] {
-            return manager->currentLinkStateForCategory(Cat::DeviceDataLink) == state;
-        });
+        return QTest::qWaitFor(
+            [&] { return manager->currentLinkStateForCategory(Cat::DeviceDataLink) == state; });
     }
 
     ZkTest::ScriptedMockDevice device;
@@ -123,7 +122,8 @@ TEST_F(SyncManagerAmpTest, masterGainCallsWithinOnePeriodLeaveAsOneRecordWithThe
     ASSERT_TRUE(waitForDeviceData(LinkState::InSync));
     const QList<QByteArray> records = sentContaining(QByteArray("\x03\x06", 2));
     ASSERT_EQ(records.size(), 1);
-    EXPECT_TRUE(records.first().contains(SyncManagerAmp::masterGainRecord(binaryGain(-6.0), false)));
+    EXPECT_TRUE(
+        records.first().contains(SyncManagerAmp::masterGainRecord(binaryGain(-6.0), false)));
     ASSERT_EQ(changed.size(), 1);
     EXPECT_DOUBLE_EQ(changed.first().at(0).toDouble(), -6.0);
     EXPECT_FALSE(changed.first().at(1).toBool());
