@@ -2,6 +2,7 @@
 #include <base/device/deviceenums.h>
 #include <base/device/idtables.h>
 #include <base/devices/presetlistsynceruserbase.h>
+#include <base/devices/submitpresetrequest.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/presetdescription.h>
 #include <base/presettree/treeitemdescription.h>
@@ -332,6 +333,24 @@ TEST_F(SyncManagerAmpPresetTest, uploadedUserPresetIsReadBackWithItsBasePreset)
     EXPECT_EQ(working->readValue(Lzk::TIAddr{"device", "base", "name"}), QStringLiteral("Base"));
     EXPECT_EQ(manager->currentLinkStateForCategory(Cat::PresetLink), LinkState::InSync);
     EXPECT_EQ(manager->presetNamingSuggestion(), QStringLiteral("My Base"));
+}
+
+TEST_F(SyncManagerAmpPresetTest, savingAsNewPresetRecallsTheWrittenSlotSilently)
+{
+    device.store().setActive(baseSlot, baseSlot, false);
+    QSignalSpy announced(syncer, &Lzk::PresetListSyncer::activePresetChanged);
+    auto *upload = qobject_cast<Lzk::SubmitPresetRequest *>(
+        manager->submitCurrentAsNewPreset(QStringLiteral("Mine")));
+    ASSERT_NE(upload, nullptr);
+    const Index written = upload->index();
+    EXPECT_TRUE(written.up);
+    EXPECT_EQ(working->readValue(Lzk::TIAddr{"device", "name"}), QStringLiteral("Mine"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !manager->isPresetSyncInProgress() && !syncer->ongoingActivePresetStateReq();
+    }));
+    EXPECT_EQ(device.store().activeIdx(), written);
+    EXPECT_EQ(announced.size(), 0);
+    EXPECT_EQ(manager->currentLinkStateForCategory(Cat::PresetLink), LinkState::InSync);
 }
 
 } // namespace SyncManagerAmpPresetTests
