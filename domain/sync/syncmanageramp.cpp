@@ -31,10 +31,6 @@ constexpr quint8 allComponents = 255;
 constexpr int masterGainRecordType = 3;
 constexpr int userInputRecordType = 1;
 
-bool isRunning(const QPointer<Lzk::AbstractRequest> &request)
-{
-    return request && !request->isFinished();
-}
 } // namespace
 
 SyncManagerAmp::SyncManagerAmp(Lzk::DPreset *workingPreset, Lzk::Device *device, QObject *parent)

@@ -1,6 +1,7 @@
 #include "syncmanagerbase.h"
 
 #include <base/devices/device.h>
+#include <base/requests/abstractrequest.h>
 #include <base/devices/devicespecfunctions.h>
 #include <base/devices/presetlistsyncer.h>
 #include <base/devices/pulsetiming.h>
@@ -191,6 +192,11 @@ void SyncManagerBase::updateDiagnosticMsgs()
 {
     // Drops a binding set on the property; observers hear of it only when the list differs.
     m_diagnosticMsgs.setValue(Lzl::diagnosticMsgs(m_device));
+}
+
+bool SyncManagerBase::isRunning(const QPointer<Lzk::AbstractRequest> &request)
+{
+    return request && !request->isFinished();
 }
 
 } // namespace Lzl

@@ -4,6 +4,7 @@
 
 #include <base/devices/connectionpulser.h>
 
+#include <QPointer>
 #include <QProperty>
 #include <QStringList>
 
@@ -50,6 +51,8 @@ public:
     void resyncPulser();
 
 protected:
+    // Made and not yet ended (ended requests may wait for deletion).
+    static bool isRunning(const QPointer<Lzk::AbstractRequest> &request);
     virtual void updateSyncLevelHook() {}
     virtual void resyncPresetList() = 0;
     virtual void resyncDeviceData() = 0;

@@ -46,10 +46,6 @@ QString stateName(const Lzk::AbstractRequest *request)
         QMetaEnum::fromType<Lzk::BasicRequest::State>().valueToKey(basic->state()));
 }
 
-bool isRunning(const QPointer<Lzk::AbstractRequest> &request)
-{
-    return request && !request->isFinished();
-}
 
 } // namespace
 
