@@ -274,6 +274,41 @@ TEST_F(SyncManagerAmp2Test, supportedCategoriesAndInterestSwitchListAutoSync)
     EXPECT_FALSE(syncer->nonGlobalListsAutoSync());
 }
 
+TEST_F(SyncManagerAmp2Test, recallOnTheDeviceDuringASaveReadsInsteadOfRecalling)
+{
+    putLive(*preset);
+    Lzl::LinkInterest interest({AbstractSyncManager::PresetLink}, manager.get());
+    ASSERT_TRUE(waitUntil(
+        [this] { return link(AbstractSyncManager::PresetLink) == AbstractSyncManager::InSync; }));
+    const Index activeBefore = device.store().activeIdx();
+    const int readsBefore = device.store().count(int(Lzk::V2MsgType::Preset));
+
+    Lzk::AbstractRequest *save = manager->submitCurrentAsNewPreset(QStringLiteral("Night"));
+    emit syncer->activePresetChanged();
+    ASSERT_TRUE(ZkTest::runToEnd(save).finished);
+    ASSERT_TRUE(waitUntil([this] {
+        return link(AbstractSyncManager::PresetLink) == AbstractSyncManager::InSync;
+    }));
+    ZkTest::settle();
+    EXPECT_EQ(device.store().activeIdx(), activeBefore);
+    EXPECT_FALSE(manager->presetSyncOngoing());
+    EXPECT_GT(device.store().count(int(Lzk::V2MsgType::Preset)) - readsBefore, 0);
+}
+
+TEST_F(SyncManagerAmp2Test, refusedNameIsOutOfSyncAndAMockDeviceReloadsAtOnce)
+{
+    // The preset store refuses device-data writes.
+    manager->submitName(QStringLiteral("Front fill"));
+    EXPECT_EQ(link(AbstractSyncManager::DeviceDataLink), AbstractSyncManager::Syncing);
+    ASSERT_TRUE(waitUntil([this] {
+        return link(AbstractSyncManager::DeviceDataLink) != AbstractSyncManager::Syncing;
+    }));
+    EXPECT_EQ(link(AbstractSyncManager::DeviceDataLink), AbstractSyncManager::OutOfSync);
+    // Only a directly connected device can read its data again.
+    manager->resyncCategory(AbstractSyncManager::DeviceDataLink);
+    EXPECT_EQ(link(AbstractSyncManager::DeviceDataLink), AbstractSyncManager::InSync);
+}
+
 // The uptime record on a device whose extension the test sets.
 class SyncManagerAmp2Uptime : public ShippedRepoTest
 {};
