@@ -6,8 +6,8 @@
 #include <base/devices/device.h>
 #include <base/devices/devicespecfunctions.h>
 #include <base/devices/directlyconnecteddevice.h>
-#include <base/devices/presetlistsynceramp2.h>
 #include <base/devices/presetlistrequest.h>
+#include <base/devices/presetlistsynceramp2.h>
 #include <base/devices/retrievedevicedatarequest.h>
 #include <base/devices/retrievepresetrequest.h>
 #include <base/devices/submitdevicedatarequest.h>
@@ -64,7 +64,8 @@ SyncManagerAmp2::SyncManagerAmp2(Lzk::DPreset *preset,
         else if (!m_offlineSince.isValid())
             m_offlineSince.start();
     });
-    connect(device, &Lzk::Device::deviceDataChanged, this, [this] { updateBufferFromDeviceData(); });
+    connect(
+        device, &Lzk::Device::deviceDataChanged, this, [this] { updateBufferFromDeviceData(); });
     connect(device, &Lzk::Device::receivedDeviceData, this, [this] { updateUptimes(); });
     if (m_syncer) {
         connect(m_syncer, &Lzk::PresetListSyncer::activePresetChanged, this, [this] {
@@ -264,10 +265,8 @@ void SyncManagerAmp2::updateUptimes()
     const Lzk::DeviceDataExtension extension = device()->deviceDataExtension();
     if (extension.componentCount() == 0)
         return;
-    const std::optional<QByteArray> record
-        = Lzk::DeviceDataExtension::readRecord(extension.blocks().first(),
-                                               uptimeRecordType,
-                                               uptimeRecordLength);
+    const std::optional<QByteArray> record = Lzk::DeviceDataExtension::readRecord(
+        extension.blocks().first(), uptimeRecordType, uptimeRecordLength);
     if (!record)
         return;
     m_lastUptimeReport.restart();
@@ -277,10 +276,9 @@ void SyncManagerAmp2::updateUptimes()
 
 SyncManagerAmp2::Uptime SyncManagerAmp2::uptime() const
 {
-    const qint64 ms = m_offlineSince.isValid()
-                          ? m_offlineSince.msecsSinceReference()
-                                - m_lastUptimeReport.msecsSinceReference()
-                          : m_lastUptimeReport.elapsed();
+    const qint64 ms = m_offlineSince.isValid() ? m_offlineSince.msecsSinceReference()
+                                                     - m_lastUptimeReport.msecsSinceReference()
+                                               : m_lastUptimeReport.elapsed();
     return m_uptimeBase + qMax<qint64>(0, ms) / 1000;
 }
 
@@ -402,15 +400,15 @@ void SyncManagerAmp2::resyncPreset(Callback onDone, Callback onFail, bool)
             else
                 onFail();
         });
-        connect(m_presetRetrieval.data(), &Lzk::AbstractRequest::failed, this, [onFail] {
-            onFail();
-        });
+        connect(
+            m_presetRetrieval.data(), &Lzk::AbstractRequest::failed, this, [onFail] { onFail(); });
         return;
     }
     if (isPending(m_presetSubmit)) {
         qCDebug(lcDomainSync) << "presetSubmit is ongoing in state"
                               << requestStateName(m_presetSubmit);
-        connect(m_presetSubmit.data(), &Lzk::AbstractRequest::finished, this, [onDone] { onDone(); });
+        connect(
+            m_presetSubmit.data(), &Lzk::AbstractRequest::finished, this, [onDone] { onDone(); });
         connect(m_presetSubmit.data(), &Lzk::AbstractRequest::failed, this, [onFail] { onFail(); });
         return;
     }
@@ -424,11 +422,11 @@ void SyncManagerAmp2::resyncPreset(Callback onDone, Callback onFail, bool)
             this,
             [=, this](Lzk::AbstractRequest::FailureReason reason) {
                 const Lzk::DeviceError error = request->error();
-                qCDebug(lcDomainSync) << "Failed resync, reason:" << int(reason) << error.toString();
-                m_presetUnreadable
-                    = (reason == Lzk::AbstractRequest::Rejected
-                       && error.code == Lzk::DeviceError::ErrCode::UNKNOWN_RESOURCE)
-                      || reason == Lzk::AbstractRequest::ErrorProcessing;
+                qCDebug(lcDomainSync)
+                    << "Failed resync, reason:" << int(reason) << error.toString();
+                m_presetUnreadable = (reason == Lzk::AbstractRequest::Rejected
+                                      && error.code == Lzk::DeviceError::ErrCode::UNKNOWN_RESOURCE)
+                                     || reason == Lzk::AbstractRequest::ErrorProcessing;
                 m_presetSyncOngoing = false;
                 updatePresetSyncState();
                 onFail();
@@ -443,10 +441,11 @@ void SyncManagerAmp2::onPresetRetrieved(const Lzk::DPreset *retrieved,
 {
     if (retrieved)
         m_preset->copyStateFrom(*retrieved, true);
-    const Lzk::PresetTypeId expected = DeviceConfigHelper::zudPresetIdByDeviceId(device()->typeId());
+    const Lzk::PresetTypeId expected
+        = DeviceConfigHelper::zudPresetIdByDeviceId(device()->typeId());
     if (!retrieved || m_preset->presetTypeId() != expected) {
-        qCDebug(lcDomainSync) << "Got Preset PTI" << qint32(m_preset->presetTypeId()) << ", expected"
-                              << qint32(expected);
+        qCDebug(lcDomainSync) << "Got Preset PTI" << qint32(m_preset->presetTypeId())
+                              << ", expected" << qint32(expected);
         notifyPresetSyncFail(true);
         onFail();
         return;

@@ -121,9 +121,9 @@ private:
     void attachSilentRecall(Lzk::SubmitPresetRequest *request);
     void abortErasures();
 
-    Lzk::DPreset *m_preset = nullptr;                   // not owned
-    Lzk::PresetListSyncerAmp2 *m_syncer = nullptr;      // child of the device
-    LiveSyncer *m_liveSyncer = nullptr;                 // child
+    Lzk::DPreset *m_preset = nullptr;              // not owned
+    Lzk::PresetListSyncerAmp2 *m_syncer = nullptr; // child of the device
+    LiveSyncer *m_liveSyncer = nullptr;            // child
     std::shared_ptr<GlobalPresetContext> m_presetContext;
     QPointer<Lzk::AbstractRequest> m_nameRequestSubmit;
     QPointer<Lzk::AbstractRequest> m_reloadRequest;
@@ -144,7 +144,9 @@ private:
 class PresetProviderSma2 final : public PresetProvider
 {
 public:
-    explicit PresetProviderSma2(SyncManagerAmp2 *manager) : m_manager(manager) {}
+    explicit PresetProviderSma2(SyncManagerAmp2 *manager)
+        : m_manager(manager)
+    {}
 
     Lzk::DPreset *preset() override;
     void push() override;

@@ -80,9 +80,8 @@ void SyncManagerAmp2::attachSilentRecall(Lzk::SubmitPresetRequest *request)
             updatePresetSyncState();
             return;
         }
-        connect(stateRead, &Lzk::AbstractRequest::finished, this, [this] {
-            notifyPresetSyncFinish();
-        });
+        connect(
+            stateRead, &Lzk::AbstractRequest::finished, this, [this] { notifyPresetSyncFinish(); });
         connect(stateRead, &Lzk::AbstractRequest::failed, this, [this] {
             clearFlags();
             updatePresetSyncState();
@@ -187,8 +186,9 @@ void SyncManagerAmp2::deleteXovers(const QList<Lzk::PresetInfoList::Index> &inde
                 &Lzk::AbstractRequest::failed,
                 this,
                 [this, erase, idx, onFail](Lzk::AbstractRequest::FailureReason reason) {
-                    qCDebug(lcDomainSync) << "Erasing xover preset" << idx << "failed:"
-                                          << Lzk::AbstractRequest::reasonToString(reason);
+                    qCDebug(lcDomainSync)
+                        << "Erasing xover preset" << idx
+                        << "failed:" << Lzk::AbstractRequest::reasonToString(reason);
                     m_pendingXoverErasures.removeOne(erase);
                     abortErasures();
                     setLinkState(XoverPresetInfoLink, OutOfSync);

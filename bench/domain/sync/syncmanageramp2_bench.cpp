@@ -66,9 +66,8 @@ void BM_SyncManagerAmp2_fullResync(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    state.counters["requests"] = benchmark::Counter(double(device.store().nCommands()
-                                                           - commandsBefore),
-                                                    benchmark::Counter::kAvgIterations);
+    state.counters["requests"] = benchmark::Counter(
+        double(device.store().nCommands() - commandsBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SyncManagerAmp2_fullResync)->Unit(benchmark::kMillisecond);
 

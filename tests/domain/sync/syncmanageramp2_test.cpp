@@ -4,8 +4,8 @@
 #include <base/devices/presetlistsynceramp2.h>
 #include <base/devices/presetuploadscheduler.h>
 #include <base/devices/submitpresetrequest.h>
-#include <base/protocol/commands/commandflags.h>
 #include <base/presettree/dpreset.h>
+#include <base/protocol/commands/commandflags.h>
 #include <domain/sync/syncmanageramp2.h>
 
 #include <gtest/gtest.h>
@@ -70,9 +70,8 @@ protected:
         device.store().setXoverListReply(emptyListReply);
         device.store().setPowerAmpListReply(emptyListReply);
         device.setPresetListSyncer(syncer);
-        manager = std::make_unique<SyncManagerAmp2>(preset.get(),
-                                                    &device,
-                                                    s_repo->modelConfigRepo());
+        manager
+            = std::make_unique<SyncManagerAmp2>(preset.get(), &device, s_repo->modelConfigRepo());
     }
 
     ~SyncManagerAmp2Test() override
@@ -188,6 +187,17 @@ TEST_F(SyncManagerAmp2Test, pushWithoutInterestEndsInSync)
     EXPECT_EQ(provider.preset(), preset.get());
 }
 
+TEST_F(SyncManagerAmp2Test, pushThatFailsLeavesPresetOutOfSync)
+{
+    device.setOnline(false);
+    const ZkTest::RequestOutcome outcome
+        = ZkTest::runToEnd(manager->syncPresetToDevice(false), 10000);
+    EXPECT_TRUE(outcome.failure.has_value());
+    EXPECT_FALSE(manager->presetSyncOngoing());
+    EXPECT_EQ(link(AbstractSyncManager::PresetLink), AbstractSyncManager::OutOfSync);
+    EXPECT_EQ(manager->liveSyncer()->state(), LiveSyncer::Inactive);
+}
+
 TEST_F(SyncManagerAmp2Test, saveWithoutFreeSlotRestoresStateBeforeThrowing)
 {
     for (int i = 1; i <= 254; ++i)
@@ -211,10 +221,10 @@ TEST_F(SyncManagerAmp2Test, rawSubmissionMarksTheListItWrites)
 {
     for (const bool user : {true, false}) {
         SCOPED_TRACE(user);
-        const Link marked = user ? AbstractSyncManager::PresetListLink
-                                 : AbstractSyncManager::XoverPresetInfoLink;
-        const Link other = user ? AbstractSyncManager::XoverPresetInfoLink
-                                : AbstractSyncManager::PresetListLink;
+        const Link marked
+            = user ? AbstractSyncManager::PresetListLink : AbstractSyncManager::XoverPresetInfoLink;
+        const Link other
+            = user ? AbstractSyncManager::XoverPresetInfoLink : AbstractSyncManager::PresetListLink;
         const auto otherBefore = link(other);
         Lzk::AbstractRequest *request = manager->submitNewRawPreset({QByteArray(64, '\1')}, user);
         EXPECT_EQ(link(marked), AbstractSyncManager::Syncing);
@@ -265,7 +275,8 @@ TEST_F(SyncManagerAmp2Test, emptyErasureListIsDoneAtOnce)
 
 TEST_F(SyncManagerAmp2Test, supportedCategoriesAndInterestSwitchListAutoSync)
 {
-    EXPECT_FALSE(manager->supportedCategories().contains(AbstractSyncManager::PowerAmpPresetInfoLink));
+    EXPECT_FALSE(
+        manager->supportedCategories().contains(AbstractSyncManager::PowerAmpPresetInfoLink));
     EXPECT_FALSE(syncer->nonGlobalListsAutoSync());
     {
         Lzl::LinkInterest interest({AbstractSyncManager::XoverPresetInfoLink}, manager.get());
@@ -286,9 +297,8 @@ TEST_F(SyncManagerAmp2Test, recallOnTheDeviceDuringASaveReadsInsteadOfRecalling)
     Lzk::AbstractRequest *save = manager->submitCurrentAsNewPreset(QStringLiteral("Night"));
     emit syncer->activePresetChanged();
     ASSERT_TRUE(ZkTest::runToEnd(save).finished);
-    ASSERT_TRUE(waitUntil([this] {
-        return link(AbstractSyncManager::PresetLink) == AbstractSyncManager::InSync;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [this] { return link(AbstractSyncManager::PresetLink) == AbstractSyncManager::InSync; }));
     ZkTest::settle();
     EXPECT_EQ(device.store().activeIdx(), activeBefore);
     EXPECT_FALSE(manager->presetSyncOngoing());
