@@ -2,6 +2,7 @@
 
 #include "syncmanageramp2.h"
 
+#include <base/devices/device.h>
 #include <base/devices/presetlistsynceramp2.h>
 #include <base/devices/presetuploadscheduler.h>
 #include <base/devices/simplecommandrequest.h>
