@@ -1,5 +1,7 @@
 #pragma once
 
+#include <base/binary/devext/inputselectplus.h>
+#include <base/binary/devext/pilottone.h>
 #include <base/device/devicedata.h>
 #include <base/device/deviceids.h>
 #include <base/device/devicespecmini.h>
@@ -101,13 +103,13 @@ public:
         bool m_isPlaceholder = false;
     };
 
-    // An input selection together with a preset type; only the speaker manager reads it.
+    // An input selection with priority levels and a pilot tone setting; only the speaker
+    // manager reads it.
     struct InputSelectPlusPT
     {
-        quint8 inputSelect = 0;
-        Lzk::PresetTypeId presetTypeId{0};
-
-        friend bool operator==(const InputSelectPlusPT &, const InputSelectPlusPT &) = default;
+        Lzk::InputSelectPlus inputSelect;
+        Lzk::PilotTone pilotTone;
+        bool sendPilotTone = false;
     };
     using UserInputChoice = std::variant<Lzk::UserInputType, InputSelectPlusPT>;
     using Callback = std::function<void()>;

@@ -13,6 +13,7 @@
 #include <base/devices/submitpresetrequest.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/treeitem.h>
+#include <base/requests/simplesequentialrequest.h>
 #include <domain/capabilities/deviceconfighelper.h>
 #include <domain/core/logging.h>
 #include <domain/userpresets/pup.h>
@@ -173,12 +174,38 @@ void SyncManagerSpeaker::submitName(const QString &name)
             });
 }
 
-Lzk::AbstractRequest *SyncManagerSpeaker::submitUserInput(const UserInputChoice &)
+Lzk::AbstractRequest *SyncManagerSpeaker::submitUserInput(const UserInputChoice &input)
 {
-    // The choice carries no input selection with levels for this device; nothing to send.
-    qCDebug(lcDomainSync) << "submitUserInput: no input selection for" << m_device->name();
-    setLinkState(DeviceDataLink, OutOfSync);
-    return nullptr;
+    const auto *choice = std::get_if<InputSelectPlusPT>(&input);
+    if (!choice) {
+        qCDebug(lcDomainSync) << "submitUserInput: no input selection with levels for"
+                              << m_device->name();
+        setLinkState(DeviceDataLink, OutOfSync);
+        return nullptr;
+    }
+    dropRequest(m_userInputReq, this);
+
+    Lzk::AbstractRequest *request
+        = m_device->submitDeviceDataExtension(choice->inputSelect.buildDeviceDataExt(), 255);
+    if (choice->sendPilotTone) {
+        Lzk::AbstractRequest *pilot
+            = m_device->submitDeviceDataExtension(choice->pilotTone.buildDeviceDataExt(), 255);
+        request = new Lzk::SimpleSequentialRequest({request, pilot});
+    }
+    m_userInputReq = request;
+    setLinkState(DeviceDataLink, Syncing);
+    connect(request, &Lzk::AbstractRequest::finished, this, [this] {
+        maybeSetDevDataLinkStateInSync();
+    });
+    connect(request,
+            &Lzk::AbstractRequest::failed,
+            this,
+            [this](Lzk::AbstractRequest::FailureReason reason) {
+                qCDebug(lcDomainSync)
+                    << "submitUserInput failed:" << Lzk::AbstractRequest::reasonToString(reason);
+                setLinkState(DeviceDataLink, OutOfSync);
+            });
+    return request;
 }
 
 void SyncManagerSpeaker::resyncDeviceData()

@@ -2,6 +2,7 @@
 #include <base/devices/submitpresetrequest.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/treeitem.h>
+#include <base/protocol/basicheader.h>
 #include <base/protocol/deviceerror.h>
 #include <domain/sync/syncmanagerspeaker.h>
 
@@ -40,12 +41,26 @@ public:
     {
         if (rejectWith)
             throw Lzk::MockDeviceError(Lzk::DeviceError(*rejectWith));
+        const auto *command = dynamic_cast<const Lzk::BasicHeader *>(cmd.header.get());
+        if (command && command->msgType() == int(Lzk::V2MsgType::DeviceData)
+            && !command->isRequest()) {
+            // Device-data writes are only recorded.
+            dataWrites.append(command->msgData());
+            auto header = std::make_shared<Lzk::BasicHeader>();
+            header->setMsgType(command->msgTypeEnum());
+            header->setSeqNo(command->seqNo());
+            header->setComponentId(command->componentId());
+            header->setUniqueId(uniqueId());
+            header->setFlag(Lzk::BasicHeader::StatusBit::RES, true);
+            return {header, {}};
+        }
         return m_presets.executeCmd(cmd);
     }
 
     ZkTest::PresetStore &store() { return m_presets.store(); }
 
     std::optional<ErrCode> rejectWith;
+    QList<QByteArray> dataWrites;
 
 private:
     ZkTest::PresetStoreMockDevice m_presets;
@@ -178,6 +193,33 @@ TEST_F(SyncManagerSpeakerTest, onlyChangesOtherThanTheDeviceNameMarkThePresetOut
 
     working->writeValue(Lzk::TIAddr{"device", "output", 0, "delay"}, 55, false);
     EXPECT_EQ(presetState(), AbstractSyncManager::OutOfSync);
+}
+
+TEST_F(SyncManagerSpeakerTest, userInputSendsTheSelectionThenThePilotTone)
+{
+    // A plain input type is not this device's kind of choice.
+    EXPECT_EQ(manager->submitUserInput(Lzk::UserInputType(1)), nullptr);
+    EXPECT_EQ(manager->currentLinkStateForCategory(AbstractSyncManager::DeviceDataLink),
+              AbstractSyncManager::OutOfSync);
+    EXPECT_TRUE(device.dataWrites.isEmpty());
+
+    AbstractSyncManager::InputSelectPlusPT choice;
+    choice.sendPilotTone = true;
+    Lzk::AbstractRequest *request = manager->submitUserInput(choice);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(manager->currentLinkStateForCategory(AbstractSyncManager::DeviceDataLink),
+              AbstractSyncManager::Syncing);
+    EXPECT_TRUE(ZkTest::runToEnd(request).finished);
+    EXPECT_EQ(manager->currentLinkStateForCategory(AbstractSyncManager::DeviceDataLink),
+              AbstractSyncManager::InSync);
+    ASSERT_EQ(device.dataWrites.size(), 2);
+    EXPECT_TRUE(device.dataWrites.at(0).contains(choice.inputSelect.buildDeviceDataExt()));
+    EXPECT_TRUE(device.dataWrites.at(1).contains(choice.pilotTone.buildDeviceDataExt()));
+
+    device.dataWrites.clear();
+    choice.sendPilotTone = false;
+    EXPECT_TRUE(ZkTest::runToEnd(manager->submitUserInput(choice)).finished);
+    EXPECT_EQ(device.dataWrites.size(), 1);
 }
 
 TEST_F(SyncManagerSpeakerTest, readAskedForDuringAnExternalUploadIsAnsweredWhenItEnds)
