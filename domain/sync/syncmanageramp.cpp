@@ -117,15 +117,6 @@ QByteArray SyncManagerAmp::userInputRecord(Lzk::UserInputType input)
     return record;
 }
 
-void SyncManagerAmp::dropRequest(QPointer<Lzk::AbstractRequest> &request)
-{
-    if (Lzk::AbstractRequest *old = request.data()) {
-        disconnect(old, nullptr, this, nullptr);
-        old->abort();
-    }
-    request.clear();
-}
-
 void SyncManagerAmp::updateBufferFromDeviceData()
 {
     if (!m_masterGainTimer->isActive() && !m_masterGainRequest) {

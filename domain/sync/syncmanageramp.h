@@ -93,8 +93,6 @@ protected:
     void resyncDeviceData() override;
 
 private:
-    // Disconnects from the older request of a kind before aborting it, so its end changes nothing.
-    void dropRequest(QPointer<Lzk::AbstractRequest> &request);
     Lzk::AbstractRequest *startPresetSubmission(std::unique_ptr<Lzk::DPreset> preset);
     void notifyPresetSyncBegin();
     void endPresetSyncWithFailure();

@@ -202,12 +202,8 @@ void SyncManagerAmp2::updateBufferFromDeviceData()
 
 void SyncManagerAmp2::submitName(const QString &name)
 {
-    for (QPointer<Lzk::AbstractRequest> *old : {&m_nameRequestSubmit, &m_reloadRequest}) {
-        if (*old) {
-            disconnect(old->data(), nullptr, this, nullptr);
-            (*old)->abort();
-        }
-    }
+    dropRequest(m_nameRequestSubmit);
+    dropRequest(m_reloadRequest);
     Lzk::DeviceData data = deviceData();
     data.setName(name);
     Lzk::SubmitDeviceDataRequest *request = device()->submitDeviceData(data, 255);
@@ -286,10 +282,7 @@ SyncManagerAmp2::Uptime SyncManagerAmp2::uptime() const
 
 void SyncManagerAmp2::resyncPresetList()
 {
-    if (m_presetListRequest) {
-        disconnect(m_presetListRequest.data(), nullptr, this, nullptr);
-        m_presetListRequest->abort();
-    }
+    dropRequest(m_presetListRequest);
     setLinkState(PresetListLink, Syncing);
     m_presetListRequest = m_syncer->resyncPresetList();
 }

@@ -199,4 +199,13 @@ bool SyncManagerBase::isRunning(const QPointer<Lzk::AbstractRequest> &request)
     return request && !request->isFinished();
 }
 
+void SyncManagerBase::dropRequest(QPointer<Lzk::AbstractRequest> &request)
+{
+    if (Lzk::AbstractRequest *old = request.data()) {
+        disconnect(old, nullptr, this, nullptr);
+        old->abort();
+    }
+    request.clear();
+}
+
 } // namespace Lzl

@@ -53,6 +53,9 @@ public:
 protected:
     // Made and not yet ended (ended requests may wait for deletion).
     static bool isRunning(const QPointer<Lzk::AbstractRequest> &request);
+    // Disconnects a superseded request from this manager before aborting it, so its late end
+    // changes nothing here, and forgets it.
+    void dropRequest(QPointer<Lzk::AbstractRequest> &request);
     virtual void updateSyncLevelHook() {}
     virtual void resyncPresetList() = 0;
     virtual void resyncDeviceData() = 0;

@@ -108,14 +108,6 @@ void SyncManagerSpeaker::onWorkingPresetChanged(const Lzk::TIAddr &addr)
         setLinkState(PresetLink, OutOfSync);
 }
 
-void SyncManagerSpeaker::dropRequest(QPointer<Lzk::AbstractRequest> &request, QObject *receiver)
-{
-    if (!request)
-        return;
-    disconnect(request, nullptr, receiver, nullptr);
-    request->abort();
-}
-
 // ---- device data -------------------------------------------------------------------------
 
 void SyncManagerSpeaker::onSpeakerDeviceDataChanged()
@@ -142,8 +134,8 @@ void SyncManagerSpeaker::maybeSetDevDataLinkStateInSync()
 
 void SyncManagerSpeaker::submitName(const QString &name)
 {
-    dropRequest(m_nameReq, this);
-    dropRequest(m_deviceDataReq, this);
+    dropRequest(m_nameReq);
+    dropRequest(m_deviceDataReq);
 
     Lzk::DeviceData data = m_device->deviceData();
     data.setName(name);
@@ -183,7 +175,7 @@ Lzk::AbstractRequest *SyncManagerSpeaker::submitUserInput(const UserInputChoice 
         setLinkState(DeviceDataLink, OutOfSync);
         return nullptr;
     }
-    dropRequest(m_userInputReq, this);
+    dropRequest(m_userInputReq);
 
     Lzk::AbstractRequest *request
         = m_device->submitDeviceDataExtension(choice->inputSelect.buildDeviceDataExt(), 255);
@@ -367,8 +359,8 @@ void SyncManagerSpeaker::answerQueued(QList<Callback> &chosen)
 
 void SyncManagerSpeaker::cancelOngoingPresetSync(bool failQueued)
 {
-    dropRequest(m_presetSubmitReq, this);
-    dropRequest(m_presetReadReq, this);
+    dropRequest(m_presetSubmitReq);
+    dropRequest(m_presetReadReq);
     if (failQueued)
         onSyncFailure();
 }

@@ -69,7 +69,6 @@ private:
     // Marks the list syncing around an upload into a new slot; rethrows a failure to find one.
     Lzk::SubmitPresetRequest *
     startNewSlotUpload(const std::function<Lzk::SubmitPresetRequest *()> &start);
-    static void dropRequest(QPointer<Lzk::AbstractRequest> &request, QObject *receiver);
 
     Lzk::Device *m_device;                     // not owned
     Lzk::PresetListSyncer *m_presetListSyncer; // not owned
