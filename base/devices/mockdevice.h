@@ -21,12 +21,17 @@ class MockDeviceError : public std::exception
 public:
     explicit MockDeviceError(const DeviceError &error)
         : m_error(error)
+        , m_text(error.toString().toLatin1())
     {}
-    const char *what() const noexcept override { return "mock device error"; }
+    explicit MockDeviceError(DeviceError::ErrCode code)
+        : MockDeviceError(DeviceError(code))
+    {}
+    const char *what() const noexcept override { return m_text.constData(); }
     DeviceError error() const { return m_error; }
 
 private:
     DeviceError m_error;
+    QByteArray m_text;
 };
 
 // A device answered inside the program. Simulated families implement executeCmd and keep their
