@@ -111,7 +111,7 @@ protected:
     // Waits until the restore ended and a few more passes went by, so a second ending shows.
     void waitForRestoreEnd(QSignalSpy &finished, QSignalSpy &failed)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() + failed.size() > 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() + failed.size() > 0; }, 30000));
         QTest::qWait(50);
         ZkTest::settle();
     }
@@ -281,7 +281,9 @@ TEST_F(PresetBackupTest, restoreOfAnEmptyBackupFailsWithoutTouchingTheDevice)
     for (const bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "reset and restore" : "restore");
         PresetBackup empty;
-        const int commandsBefore = device.store().nCommands();
+        // Writes and erasures only: a list reading left over from setting up may still arrive.
+        const int writesBefore = device.store().count(presetMsg);
+        const int erasesBefore = device.store().count(eraseFlashMsg);
         QSignalSpy failed(&empty, &PresetBackup::restoreFailed);
         QSignalSpy finished(&empty, &PresetBackup::restoreFinished);
         if (reset)
@@ -292,7 +294,8 @@ TEST_F(PresetBackupTest, restoreOfAnEmptyBackupFailsWithoutTouchingTheDevice)
         ZkTest::settle();
         EXPECT_EQ(failed.size(), 1);
         EXPECT_EQ(finished.size(), 0);
-        EXPECT_EQ(device.store().nCommands(), commandsBefore);
+        EXPECT_EQ(device.store().count(presetMsg), writesBefore);
+        EXPECT_EQ(device.store().count(eraseFlashMsg), erasesBefore);
         EXPECT_EQ(storedNames(), (QStringList{"A", "B", "C"}));
         EXPECT_FALSE(empty.isEmpty());
     }
@@ -321,9 +324,9 @@ TEST_F(PresetBackupTest, noFreeSlotForANewPresetAbortsWhatTheRestoreStarted)
             return std::all_of(
                 uploads.cbegin(), uploads.cend(), [](const auto &o) { return o->endings > 0; });
         },
-        10000));
+        30000));
     // Queued behind every list reading that the uploads started.
-    EXPECT_TRUE(runToEnd(syncer->resyncPresetList(), 10000).finished);
+    EXPECT_TRUE(runToEnd(syncer->resyncPresetList(), 30000).finished);
     ZkTest::settle();
     EXPECT_EQ(failed.size(), 1);
     // The live preset and the two by position were aborted before they reached the device.

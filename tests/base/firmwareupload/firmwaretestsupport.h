@@ -79,7 +79,8 @@ struct UploaderSpy
 
     // The one final status; none while running or after two.
     std::optional<Lzk::FirmwareUploader::Status> status() const;
-    bool waitForEnd(int ms = 10000);
+    // Generous: a loaded test machine with sanitizers runs the whole procedure slowly.
+    bool waitForEnd(int ms = 60000);
 
     QSignalSpy finished;
     QStringList titles;

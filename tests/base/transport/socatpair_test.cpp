@@ -51,6 +51,15 @@ TEST(SlipDataExchanger, talksToTheFakeProgramThroughASocatPair)
                                     .absoluteFilePath(QStringLiteral(ZK_FAKE_PROGRAM));
     fake.process.start(fakeProgram, {QStringLiteral("--slip"), deviceEnd, QStringLiteral("--uid"), QStringLiteral("0x7A11")});
     ASSERT_TRUE(fake.process.waitForStarted(10000));
+    // A slow start (sanitizers, a loaded machine) can outlast the protocol's resends.
+    QByteArray fakeOutput;
+    ASSERT_TRUE(ZkTest::runUntil(
+        [&] {
+            fakeOutput += fake.process.readAllStandardOutput();
+            return fakeOutput.contains("ready slip");
+        },
+        20000))
+        << fake.process.readAllStandardError().toStdString();
 
     SlipDataExchanger exchanger;
     QSignalSpy responses(&exchanger, &DeviceCommunicator::receivedResponse);
@@ -59,7 +68,6 @@ TEST(SlipDataExchanger, talksToTheFakeProgramThroughASocatPair)
     header->setMsgType(BasicHeader::MsgType(2));
     header->setSeqNo(3);
     header->setFlag(BasicHeader::StatusBit::REQ, true);
-    // The fake may still be opening its end: the protocol resends on silence.
     exchanger.queueCmd(DeviceCommand(ConnectionInfo(SerialPortRef::fromPath(programEnd)), header));
     ASSERT_TRUE(
         ZkTest::runUntil([&] { return responses.size() + timeouts.size() > 0; }, 20000));

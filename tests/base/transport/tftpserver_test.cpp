@@ -256,6 +256,8 @@ TEST(TftpServer, answersOnlyOctetReadRequestsForItsFile)
     EXPECT_NE(first.senderPort(), server->port());
     for (const auto &r : refused)
         EXPECT_TRUE(log.contains(r.warning)) << r.warning.toStdString();
+    // The server's signals cross threads and may come after its first datagram.
+    ZkTest::runUntil([&] { return !server->outcomes.starting.isEmpty(); }, waitMs);
     EXPECT_EQ(server->outcomes.starting.size(), 1);
 }
 
@@ -390,6 +392,7 @@ TEST(TftpServer, answersOnlyTheDeviceWhenToldItsAddress)
     other.send(request, server.port());
     device.send(request, server.port());
     EXPECT_EQ(blockOf(device.next()), 1);
+    ZkTest::runUntil([&] { return !server.outcomes.starting.isEmpty(); }, waitMs);
     EXPECT_EQ(server.outcomes.starting,
               QList<QHostAddress>{QHostAddress(QStringLiteral("127.0.0.2"))});
     EXPECT_TRUE(log.contains(QStringLiteral("Ignoring request from 127.0.0.3")));
