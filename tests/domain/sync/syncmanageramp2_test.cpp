@@ -6,6 +6,7 @@
 #include <base/devices/submitpresetrequest.h>
 #include <base/presettree/dpreset.h>
 #include <base/protocol/commands/commandflags.h>
+#include <domain/sync/presetprovidersma2.h>
 #include <domain/sync/syncmanageramp2.h>
 
 #include <gtest/gtest.h>
