@@ -1,3 +1,4 @@
+#include <base/binary/binaryconverter.h>
 #include <base/devices/presetbackup.h>
 #include <base/devices/presetlistsynceramp2.h>
 #include <base/presettree/dpreset.h>
@@ -21,8 +22,9 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "lzl_bench";
     static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         static QCoreApplication app(argc, argv);
+    }
 }
 
 Lzk::DeviceData amp2Data()
