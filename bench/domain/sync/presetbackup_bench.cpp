@@ -108,16 +108,15 @@ void BM_PresetBackup_download50(benchmark::State &state)
     for (auto _ : state) {
         Lzk::PresetBackup backup;
         backup.downloadPresetsFrom(rig.syncer, Lzk::PresetBackup::allComponents);
-        if (!rig.runUntil(backup,
-                          &Lzk::PresetBackup::downloadFinished,
-                          &Lzk::PresetBackup::downloadFailed)) {
+        if (!rig.runUntil(
+                backup, &Lzk::PresetBackup::downloadFinished, &Lzk::PresetBackup::downloadFailed)) {
             state.SkipWithError("download failed");
             break;
         }
     }
-    state.counters["requests"] = benchmark::Counter(double(rig.device.store().nCommands()
-                                                           - commandsBefore),
-                                                    benchmark::Counter::kAvgIterations);
+    state.counters["requests"]
+        = benchmark::Counter(double(rig.device.store().nCommands() - commandsBefore),
+                             benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PresetBackup_download50)->Unit(benchmark::kMillisecond);
 
@@ -128,25 +127,23 @@ void BM_PresetBackup_restore50(benchmark::State &state)
     BackupRig rig;
     Lzk::PresetBackup backup;
     backup.downloadPresetsFrom(rig.syncer, Lzk::PresetBackup::allComponents);
-    if (!rig.runUntil(backup,
-                      &Lzk::PresetBackup::downloadFinished,
-                      &Lzk::PresetBackup::downloadFailed)) {
+    if (!rig.runUntil(
+            backup, &Lzk::PresetBackup::downloadFinished, &Lzk::PresetBackup::downloadFailed)) {
         state.SkipWithError("download failed");
         return;
     }
     const int commandsBefore = rig.device.store().nCommands();
     for (auto _ : state) {
         backup.restore(rig.syncer);
-        if (!rig.runUntil(backup,
-                          &Lzk::PresetBackup::restoreFinished,
-                          &Lzk::PresetBackup::restoreFailed)) {
+        if (!rig.runUntil(
+                backup, &Lzk::PresetBackup::restoreFinished, &Lzk::PresetBackup::restoreFailed)) {
             state.SkipWithError("restore failed");
             break;
         }
     }
-    state.counters["requests"] = benchmark::Counter(double(rig.device.store().nCommands()
-                                                           - commandsBefore),
-                                                    benchmark::Counter::kAvgIterations);
+    state.counters["requests"]
+        = benchmark::Counter(double(rig.device.store().nCommands() - commandsBefore),
+                             benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PresetBackup_restore50)->Unit(benchmark::kMillisecond);
 

@@ -44,9 +44,8 @@ protected:
         , preset(s_repo->createEmptyPresetUP(Lzk::PresetTypeId{4001}))
     {
         device.setPresetListSyncer(new Lzk::PresetListSyncerAmp2(&device, false));
-        manager = std::make_unique<Lzl::SyncManagerAmp2>(preset.get(),
-                                                         &device,
-                                                         s_repo->modelConfigRepo());
+        manager = std::make_unique<Lzl::SyncManagerAmp2>(
+            preset.get(), &device, s_repo->modelConfigRepo());
     }
 
     ~PresetProviderSma2Qml() override

@@ -264,7 +264,8 @@ TEST_F(SyncManagerSpeakerTest, announcedChangeDuringAReadQueuedWithFailOnCancelA
     EXPECT_EQ(answers.calls, QList<QString>{"fail"});
 }
 
-TEST_F(SyncManagerSpeakerTest, announcedChangeDuringAReadQueuedWithoutFailOnCancelIsAnsweredByTheNextRead)
+TEST_F(SyncManagerSpeakerTest,
+       announcedChangeDuringAReadQueuedWithoutFailOnCancelIsAnsweredByTheNextRead)
 {
     const Lzl::LinkInterest interest({AbstractSyncManager::PresetLink}, manager.get());
     ASSERT_TRUE(
@@ -415,9 +416,8 @@ TEST_F(SpeakerSpecCheckTest, readPresetIsCheckedAgainstTheComponentSpecOfTheDevi
     ASSERT_FALSE(deviceSpec.isUndefined());
     const Lzk::DeviceSpecMini otherModel(deviceSpec.vendorId, deviceSpec.deviceTypeId, {13});
     const Lzk::DeviceSpecMini otherVendor(Lzk::VendorId{7}, deviceSpec.deviceTypeId, {modelId});
-    const Lzk::DeviceSpecMini twoComponents(deviceSpec.vendorId,
-                                            deviceSpec.deviceTypeId,
-                                            {modelId, modelId});
+    const Lzk::DeviceSpecMini twoComponents(
+        deviceSpec.vendorId, deviceSpec.deviceTypeId, {modelId, modelId});
 
     struct Case
     {

@@ -91,9 +91,8 @@ public:
         Lzk::IpDataExchanger::Intervals intervals;
         intervals.pollMs = 3600 * 1000;
         started = rig.bindDevice() && rig.start(intervals);
-        device = std::make_unique<ZkTest::WireDevice>(rig.exchanger.get(),
-                                                      rig.device,
-                                                      ZkTest::UdpRig::deviceId);
+        device = std::make_unique<ZkTest::WireDevice>(
+            rig.exchanger.get(), rig.device, ZkTest::UdpRig::deviceId);
         device->setDeviceData(data);
         device->setBinaryConverter(&converter);
         device->setPresetPreprocessor(repo->presetPreprocessor(data.typeId()));
@@ -168,8 +167,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == Kind::Speaker) {
-            wire = std::make_unique<UdpPresetDevice>(&jx,
-                                                     ZkTest::JxPresetRepo::deviceData(1, 1));
+            wire = std::make_unique<UdpPresetDevice>(&jx, ZkTest::JxPresetRepo::deviceData(1, 1));
             ASSERT_TRUE(wire->started);
             syncer = new Lzk::PresetListSyncerUserBase(wire->device.get());
             working = jx.makePreset(QStringLiteral("Working"), {3});
@@ -186,15 +184,14 @@ protected:
             working->writeValue(nameAddr(), QStringLiteral("Working"), false);
         }
         wire->device->setPresetListSyncer(syncer);
-        ASSERT_TRUE(ZkTest::runToEnd(syncer->submitActivePreset(*live, false, true), 10000)
-                        .finished);
+        ASSERT_TRUE(
+            ZkTest::runToEnd(syncer->submitActivePreset(*live, false, true), 10000).finished);
         ZkTest::settle();
         if (GetParam() == Kind::Speaker)
             manager = std::make_unique<Lzl::SyncManagerSpeaker>(working.get(), wire->device.get());
         else
-            manager = std::make_unique<Lzl::SyncManagerAmp2>(working.get(),
-                                                             wire->device.get(),
-                                                             s_repo->modelConfigRepo());
+            manager = std::make_unique<Lzl::SyncManagerAmp2>(
+                working.get(), wire->device.get(), s_repo->modelConfigRepo());
     }
 
     void TearDown() override
@@ -340,9 +337,8 @@ protected:
         syncer = new Lzk::PresetListSyncerAmp2(wire->device.get(), false);
         wire->device->setPresetListSyncer(syncer);
         working = s_repo->createEmptyPresetUP(Lzk::PresetTypeId{4001});
-        manager = std::make_unique<Lzl::SyncManagerAmp2>(working.get(),
-                                                         wire->device.get(),
-                                                         s_repo->modelConfigRepo());
+        manager = std::make_unique<Lzl::SyncManagerAmp2>(
+            working.get(), wire->device.get(), s_repo->modelConfigRepo());
     }
 
     void TearDown() override
@@ -427,9 +423,8 @@ protected:
         const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
         for (int i = 0; i < names.size(); ++i)
             wire->store().seed({quint8(i), true, 0}, names.at(i), imageOf(*named(names.at(i))));
-        ASSERT_TRUE(
-            ZkTest::runToEnd(syncer->submitActivePreset(*named("Live"), false, true), 10000)
-                .finished);
+        ASSERT_TRUE(ZkTest::runToEnd(syncer->submitActivePreset(*named("Live"), false, true), 10000)
+                        .finished);
         ASSERT_TRUE(ZkTest::runToEnd(syncer->resyncPresetList(), 10000).finished);
         ZkTest::settle();
     }
@@ -494,11 +489,9 @@ TEST_F(PresetBackupOverUdp, deviceGoneDuringRestoreFailsOnceThenTheSameBackupRes
     const QByteArray liveImage = imageOf(*backup->activePreset());
 
     // The device changes its first slot and its live preset, then goes.
+    ASSERT_TRUE(ZkTest::runToEnd(syncer->submitPresetByPos(0, *named("Other")), 10000).finished);
     ASSERT_TRUE(
-        ZkTest::runToEnd(syncer->submitPresetByPos(0, *named("Other")), 10000).finished);
-    ASSERT_TRUE(
-        ZkTest::runToEnd(syncer->submitActivePreset(*named("Other"), false, true), 10000)
-            .finished);
+        ZkTest::runToEnd(syncer->submitActivePreset(*named("Other"), false, true), 10000).finished);
     ZkTest::settle();
     wire->fallSilent();
 
