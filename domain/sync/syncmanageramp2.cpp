@@ -16,7 +16,6 @@
 #include <base/presettree/treeitemaddresshelper.h>
 #include <domain/capabilities/deviceconfighelper.h>
 #include <domain/core/logging.h>
-#include <domain/deviceutils/deviceinputs.h>
 #include <domain/presetcontexts/globalpresetcontext.h>
 #include <domain/userpresets/pup.h>
 
@@ -514,43 +513,6 @@ void SyncManagerAmp2::onSyncerStateChanged(LiveSyncer::State state, LiveSyncer::
         return;
     }
     updatePresetSyncState();
-}
-
-// Provider
-
-Lzk::DPreset *PresetProviderSma2::preset()
-{
-    return m_manager->workingPreset();
-}
-
-void PresetProviderSma2::push()
-{
-    m_manager->syncPresetToDevice(false);
-}
-
-int PresetProviderSma2::state() const
-{
-    switch (m_manager->currentLinkStateForCategory(AbstractSyncManager::PresetLink)) {
-    case AbstractSyncManager::InSync:
-        return 0;
-    case AbstractSyncManager::Unreadable:
-        return 2;
-    case AbstractSyncManager::Syncing:
-    case AbstractSyncManager::OutOfSync:
-        break;
-    }
-    return 1;
-}
-
-void PresetProviderSma2::fetch(const std::function<void()> &onDone,
-                               const std::function<void()> &onFailure)
-{
-    m_manager->resyncPreset(onDone, onFailure, false);
-}
-
-QList<Lzk::Inputtype> PresetProviderSma2::availableInputTypes() const
-{
-    return supportedInputTypes(m_manager->deviceData());
 }
 
 } // namespace Lzl

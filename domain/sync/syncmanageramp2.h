@@ -140,23 +140,4 @@ private:
     bool m_recallAfterSubmit = false;
 };
 
-// The working preset of an Amp2 device as the controller windows see it.
-class PresetProviderSma2 final : public PresetProvider
-{
-public:
-    explicit PresetProviderSma2(SyncManagerAmp2 *manager)
-        : m_manager(manager)
-    {}
-
-    Lzk::DPreset *preset() override;
-    void push() override;
-    int state() const override;
-    void fetch(const std::function<void()> &onDone,
-               const std::function<void()> &onFailure) override;
-    QList<Lzk::Inputtype> availableInputTypes() const override;
-
-private:
-    SyncManagerAmp2 *m_manager; // not owned
-};
-
 } // namespace Lzl

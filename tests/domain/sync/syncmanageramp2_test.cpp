@@ -6,6 +6,7 @@
 #include <base/devices/submitpresetrequest.h>
 #include <base/presettree/dpreset.h>
 #include <base/protocol/commands/commandflags.h>
+#include <domain/sync/presetprovidersma2.h>
 #include <domain/sync/syncmanageramp2.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <tests/base/devices/presetstore.h>
 #include <tests/base/devices/requestwatch.h>
 #include <tests/base/devices/testdevices.h>
@@ -196,6 +198,53 @@ TEST_F(SyncManagerAmp2Test, pushThatFailsLeavesPresetOutOfSync)
     EXPECT_FALSE(manager->presetSyncOngoing());
     EXPECT_EQ(link(AbstractSyncManager::PresetLink), AbstractSyncManager::OutOfSync);
     EXPECT_EQ(manager->liveSyncer()->state(), LiveSyncer::Inactive);
+}
+
+TEST_F(SyncManagerAmp2Test, readAskedForDuringAPushFollowsThePush)
+{
+    const int transfersBefore = device.store().count(int(Lzk::V2MsgType::Preset));
+    const auto pushed = ZkTest::watch(manager->syncPresetToDevice(true));
+    Calls calls;
+    manager->resyncPreset(calls.onDone(), calls.onFail(), false);
+    ASSERT_TRUE(waitUntil([&calls] { return calls.endings() > 0; }));
+    ZkTest::settle();
+    EXPECT_TRUE(pushed->finished);
+    EXPECT_EQ(calls.done, 1);
+    EXPECT_EQ(calls.failed, 0);
+    // The push was the only preset transfer.
+    EXPECT_EQ(device.store().count(int(Lzk::V2MsgType::Preset)) - transfersBefore, 1);
+    EXPECT_EQ(link(AbstractSyncManager::PresetLink), AbstractSyncManager::InSync);
+}
+
+TEST_F(SyncManagerAmp2Test, recallOnTheDeviceDuringAPushCancelsItAndReadsOnlyForSomebodyInterested)
+{
+    putLive(*preset);
+    for (const bool interested : {false, true}) {
+        SCOPED_TRACE(interested);
+        std::optional<Lzl::LinkInterest> interest;
+        if (interested) {
+            interest.emplace(QSet<Link>{AbstractSyncManager::PresetLink}, manager.get());
+            ASSERT_TRUE(waitUntil([this] {
+                return link(AbstractSyncManager::PresetLink) == AbstractSyncManager::InSync;
+            }));
+            ZkTest::settle();
+        }
+        const auto pushed = ZkTest::watch(manager->syncPresetToDevice(true));
+        emit syncer->activePresetChanged();
+        ASSERT_TRUE(waitUntil([&pushed] { return pushed->endings > 0; }));
+        EXPECT_EQ(pushed->failure, Lzk::AbstractRequest::Aborted);
+        if (interested) {
+            ASSERT_TRUE(waitUntil([this] {
+                return link(AbstractSyncManager::PresetLink) == AbstractSyncManager::InSync;
+            }));
+            EXPECT_EQ(manager->liveSyncer()->state(), LiveSyncer::Idle);
+        } else {
+            ZkTest::settle();
+            EXPECT_EQ(link(AbstractSyncManager::PresetLink), AbstractSyncManager::OutOfSync);
+            EXPECT_EQ(manager->liveSyncer()->state(), LiveSyncer::Inactive);
+        }
+        EXPECT_FALSE(manager->presetSyncOngoing());
+    }
 }
 
 TEST_F(SyncManagerAmp2Test, saveWithoutFreeSlotRestoresStateBeforeThrowing)

@@ -1,3 +1,5 @@
+#include <base/device/devicedataextension.h>
+#include <base/devices/devicespecfunctions.h>
 #include <base/devices/presetlistsynceruserbase.h>
 #include <base/devices/submitpresetrequest.h>
 #include <base/presettree/dpreset.h>
@@ -16,6 +18,7 @@
 #include <tests/base/devices/jxpresetrepo.h>
 #include <tests/base/devices/presetstore.h>
 #include <tests/base/devices/requestwatch.h>
+#include <tests/domain/config/shippedrepotest.h>
 
 namespace {
 
@@ -35,7 +38,7 @@ public:
     {}
 
     Lzk::DeviceData deviceData() const override { return m_presets.deviceData(); }
-    Lzk::DeviceDataExtension deviceDataExtension() const override { return {}; }
+    Lzk::DeviceDataExtension deviceDataExtension() const override { return extension; }
     quint32 uniqueId() const override { return m_presets.uniqueId(); }
     std::pair<Lzk::AbstractHeaderPtr, QByteArray> executeCmd(const Lzk::DeviceCommand &cmd) override
     {
@@ -61,6 +64,7 @@ public:
 
     std::optional<ErrCode> rejectWith;
     QList<QByteArray> dataWrites;
+    Lzk::DeviceDataExtension extension;
 
 private:
     ZkTest::PresetStoreMockDevice m_presets;
@@ -260,6 +264,26 @@ TEST_F(SyncManagerSpeakerTest, announcedChangeDuringAReadQueuedWithFailOnCancelA
     EXPECT_EQ(answers.calls, QList<QString>{"fail"});
 }
 
+TEST_F(SyncManagerSpeakerTest,
+       announcedChangeDuringAReadQueuedWithoutFailOnCancelIsAnsweredByTheNextRead)
+{
+    const Lzl::LinkInterest interest({AbstractSyncManager::PresetLink}, manager.get());
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return presetState() != AbstractSyncManager::Syncing; }, 5000));
+    ZkTest::settle();
+
+    Answers answers;
+    manager->resyncPreset(answers.tag("ok"), answers.tag("fail"), false);
+    emit syncer->activePresetChanged();
+    // The aborted read answers nobody; the callers wait for the new one.
+    EXPECT_TRUE(answers.calls.isEmpty());
+    EXPECT_EQ(presetState(), AbstractSyncManager::Syncing);
+    ASSERT_TRUE(waitForAnswers(answers, 1));
+    ZkTest::settle();
+    EXPECT_EQ(answers.calls, QList<QString>{"ok"});
+    EXPECT_EQ(presetState(), AbstractSyncManager::InSync);
+}
+
 TEST_F(SyncManagerSpeakerTest, newPresetIsStoredUnderItsNameAndRecalledSilently)
 {
     QSignalSpy announced(syncer, &Lzk::PresetListSyncer::activePresetChanged);
@@ -323,6 +347,149 @@ TEST_F(OtherFamilySpeakerTest, readPresetOfAnotherTypeIsUnreadableButReplacesThe
     EXPECT_EQ(answers.calls, QList<QString>{"fail"});
     EXPECT_EQ(presetState(), AbstractSyncManager::Unreadable);
     EXPECT_EQ(workingName(), "Live");
+}
+
+// A loudspeaker of the family whose presets carry a component spec: one component of model 12.
+class SpeakerSpecCheckTest : public ShippedRepoTest
+{
+protected:
+    static constexpr quint16 modelId = 12;
+
+    SpeakerSpecCheckTest()
+        : device(s_repo, speakerData())
+    {
+        device.extension = Lzk::DeviceDataExtension({modelInfoBlock(modelId)});
+        device.setAnswerDelay(1);
+        device.setPresetListSyncer(syncer);
+        working = makePreset();
+        manager = std::make_unique<SyncManagerSpeaker>(working.get(), &device);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !syncer->ongoingActivePresetStateReq(); }));
+        manager.reset();
+        ZkTest::settle();
+    }
+
+    static Lzk::DeviceData speakerData()
+    {
+        Lzk::DeviceData data = ZkTest::JxPresetRepo::deviceData(1, 1);
+        data.data().deviceTypeId = 273;
+        return data;
+    }
+
+    // Type 4, its length, a 24-byte name, the model id little-endian at byte 26.
+    static QByteArray modelInfoBlock(quint16 id)
+    {
+        QByteArray record(50, '\0');
+        record[0] = 4;
+        record[1] = char(record.size());
+        record.replace(2, 4, "Spkr");
+        record[26] = char(id & 0xff);
+        record[27] = char(id >> 8);
+        return record;
+    }
+
+    static std::unique_ptr<Lzk::DPreset> makePreset()
+    {
+        auto preset = s_repo->createEmptyPresetUP(Lzk::PresetTypeId{252});
+        preset->setNChildren(Lzk::TIAddr{"device"}, QStringLiteral("output"), 1);
+        return preset;
+    }
+
+    static Lzk::TreeItem *specItem(const Lzk::DPreset &preset)
+    {
+        return preset.itemForAddressOrNull(Lzk::TIAddr{"device", "component-spec-mini"});
+    }
+
+    SpeakerDevice device;
+    Lzk::PresetListSyncerUserBase *syncer = new Lzk::PresetListSyncerUserBase(&device);
+    std::unique_ptr<Lzk::DPreset> working;
+    std::unique_ptr<SyncManagerSpeaker> manager;
+};
+
+TEST_F(SpeakerSpecCheckTest, readPresetIsCheckedAgainstTheComponentSpecOfTheDevice)
+{
+    const Lzk::DeviceSpecMini deviceSpec = Lzk::deviceSpecMini(&device);
+    ASSERT_EQ(deviceSpec.modelIds, QList<quint16>{modelId});
+    ASSERT_FALSE(deviceSpec.isUndefined());
+    const Lzk::DeviceSpecMini otherModel(deviceSpec.vendorId, deviceSpec.deviceTypeId, {13});
+    const Lzk::DeviceSpecMini otherVendor(Lzk::VendorId{7}, deviceSpec.deviceTypeId, {modelId});
+    const Lzk::DeviceSpecMini twoComponents(
+        deviceSpec.vendorId, deviceSpec.deviceTypeId, {modelId, modelId});
+
+    struct Case
+    {
+        const char *name;
+        Lzk::DeviceSpecMini stored;
+        LinkState expected;
+        Lzk::DeviceSpecMini afterwards; // in the working preset
+    };
+    const Case cases[] = {
+        {"the device's own spec", deviceSpec, AbstractSyncManager::InSync, deviceSpec},
+        {"no spec defined takes the device's", {}, AbstractSyncManager::InSync, deviceSpec},
+        {"another model", otherModel, AbstractSyncManager::Unreadable, otherModel},
+        {"another vendor", otherVendor, AbstractSyncManager::Unreadable, otherVendor},
+        {"more components", twoComponents, AbstractSyncManager::Unreadable, twoComponents},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto live = makePreset();
+        if (c.stored.isUndefined()) {
+            // The item keeps at least one model id; vendor and type alone make it undefined.
+            specItem(*live)->setChildData(u"vendor-id", int(Lzk::undefinedVendorId));
+            specItem(*live)->setChildData(u"device-type-id", 0);
+        } else {
+            Lzk::setDeviceSpecMiniOnItem(c.stored, *specItem(*live));
+        }
+        ASSERT_TRUE(ZkTest::runToEnd(syncer->submitActivePreset(*live, false, true)).finished);
+        ZkTest::settle();
+
+        Answers answers;
+        manager->resyncPreset(answers.tag("ok"), answers.tag("fail"), false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.calls.isEmpty(); }, 10000));
+        ZkTest::settle();
+        const bool inSync = c.expected == AbstractSyncManager::InSync;
+        EXPECT_EQ(answers.calls, QList<QString>{inSync ? "ok" : "fail"});
+        EXPECT_EQ(manager->currentLinkStateForCategory(AbstractSyncManager::PresetLink),
+                  c.expected);
+        // The read replaced the working preset's content either way.
+        EXPECT_EQ(Lzk::deviceSpecMiniFromItem(specItem(*working)), c.afterwards);
+    }
+}
+
+TEST_F(SpeakerSpecCheckTest, aNewComponentSpecRereadsThePresetListsUnlessAReadRuns)
+{
+    const int listMsg = int(Lzk::V2MsgType::PresetList);
+    const auto listState = [this] {
+        return manager->currentLinkStateForCategory(AbstractSyncManager::PresetListLink);
+    };
+    const auto newSpec = [this](quint16 model) {
+        device.extension = Lzk::DeviceDataExtension({modelInfoBlock(model)});
+        emit device.deviceDataChanged(&device);
+    };
+
+    int before = device.store().count(listMsg);
+    newSpec(13);
+    EXPECT_EQ(listState(), AbstractSyncManager::Syncing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listState() == AbstractSyncManager::InSync; }));
+    ZkTest::settle();
+    const int oneRead = device.store().count(listMsg) - before;
+    ASSERT_GT(oneRead, 0);
+
+    // Device data with the same spec reads nothing.
+    before = device.store().count(listMsg);
+    newSpec(13);
+    ZkTest::settle();
+    EXPECT_EQ(device.store().count(listMsg), before);
+
+    // A read that runs already covers a spec that changes meanwhile.
+    manager->resyncCategory(AbstractSyncManager::PresetListLink);
+    newSpec(14);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listState() == AbstractSyncManager::InSync; }));
+    ZkTest::settle();
+    EXPECT_EQ(device.store().count(listMsg) - before, oneRead);
 }
 
 } // namespace
