@@ -35,15 +35,13 @@ Lzk::CusConEqValue eqBands(int n)
     return Lzk::CusConEqValue(std::move(bands));
 }
 
-Lzk::CusConDefinition controller(const QByteArray &id,
-                                 CusConCtlType type,
-                                 const TIAddr &address,
-                                 int nBands = 0)
+Lzk::CusConDefinition
+controller(const QByteArray &id, CusConCtlType type, const TIAddr &address, int nBands = 0)
 {
-    Lzk::CusConDefinition definition(QStringLiteral("Display %1").arg(QString::fromLatin1(id)),
-                                     QColor(10, 20, 30),
-                                     id);
-    definition.addControl({"Ctl", type, {{mockId, address}}, nBands ? eqBands(nBands) : Lzk::CusConEqValue()});
+    Lzk::CusConDefinition definition(
+        QStringLiteral("Display %1").arg(QString::fromLatin1(id)), QColor(10, 20, 30), id);
+    definition.addControl(
+        {"Ctl", type, {{mockId, address}}, nBands ? eqBands(nBands) : Lzk::CusConEqValue()});
     return definition;
 }
 
@@ -66,14 +64,17 @@ protected:
 
     Amp2Sent submitValues(const Lzk::CusConDefinition &definition, const Lzk::CusConValues &values)
     {
-        const QByteArray blob = device->binaryConverter()->convertCusConValuesToBinaryPlusHeader(values);
+        const QByteArray blob
+            = device->binaryConverter()->convertCusConValuesToBinaryPlusHeader(values);
         return sendCmds([&](const Lzk::AbstractDeviceCommandFactory *f) {
-            return QList<Lzk::DeviceCommand>{f->submitCusConValuesCmd(definition.infoStruct(), blob)};
+            return QList<Lzk::DeviceCommand>{
+                f->submitCusConValuesCmd(definition.infoStruct(), blob)};
         });
     }
 
     // A controller command: the 27-byte record, then the value bytes.
-    Amp2Sent command(const QByteArray &id, quint8 flags, CusConCtlType type, const QByteArray &value)
+    Amp2Sent
+    command(const QByteArray &id, quint8 flags, CusConCtlType type, const QByteArray &value)
     {
         QByteArray payload(27, '\0');
         payload[0] = char(flags);
@@ -148,7 +149,8 @@ TEST_F(Amp2MockCusConTest, valuesThatSetMuteOrHaveExtraEntriesAreRefused)
         return Lzk::CusConValues{false, {{CusConCtlType::Mute, QVariant::fromValue(m), false}}};
     };
 
-    EXPECT_EQ(submitValues(mute, valuesOf(CusConMuteValue::Muted)).error.code, ErrCode::BAD_REQUEST);
+    EXPECT_EQ(submitValues(mute, valuesOf(CusConMuteValue::Muted)).error.code,
+              ErrCode::BAD_REQUEST);
     Lzk::CusConValues extra = valuesOf(CusConMuteValue::NoState);
     extra.ctlValues.append(extra.ctlValues.first());
     EXPECT_EQ(submitValues(mute, extra).error.code, ErrCode::BAD_REQUEST);
@@ -159,12 +161,14 @@ TEST_F(Amp2MockCusConTest, valuesThatSetMuteOrHaveExtraEntriesAreRefused)
     ASSERT_TRUE(submitValues(mute, stored).finished);
     auto *read = new Lzk::RetrieveCusConValuesRequest("quiet", device.get());
     Lzk::CusConValues readBack;
-    QObject::connect(read, &Lzk::AbstractRequest::finished, read, [&] { readBack = read->values(); });
+    QObject::connect(
+        read, &Lzk::AbstractRequest::finished, read, [&] { readBack = read->values(); });
     ASSERT_TRUE(sendAndWait(read).finished);
     EXPECT_TRUE(readBack.isBypass);
     ASSERT_EQ(readBack.ctlValues.size(), 1);
 
-    EXPECT_EQ(submitValues(controller("nobody", CusConCtlType::Mute, input1), valuesOf(CusConMuteValue::NoState))
+    EXPECT_EQ(submitValues(controller("nobody", CusConCtlType::Mute, input1),
+                           valuesOf(CusConMuteValue::NoState))
                   .error.code,
               ErrCode::UNKNOWN_RESOURCE);
 }
@@ -175,7 +179,8 @@ TEST_F(Amp2MockCusConTest, controllerMessagesShorterThanTheRecordAreRefused)
     QByteArray shortMsg(20, '\0');
     shortMsg.replace(9, 4, "keep");
     for (const int type : {13, 15, 16}) {
-        EXPECT_EQ(sendRaw(type, false, shortMsg, QByteArray(8, '\1')).error.code, ErrCode::BAD_REQUEST)
+        EXPECT_EQ(sendRaw(type, false, shortMsg, QByteArray(8, '\1')).error.code,
+                  ErrCode::BAD_REQUEST)
             << type;
         EXPECT_EQ(sendRaw(type, true, shortMsg).error.code, ErrCode::BAD_REQUEST) << type;
     }
@@ -193,8 +198,9 @@ TEST_F(Amp2MockCusConTest, bypassCommandNeedsItsByteAndSetsOrClearsTheBypass)
     ASSERT_TRUE(command("bp", 0x02, CusConCtlType::Gain, QByteArray(1, '\0')).finished);
     EXPECT_FALSE(entry("bp").second.isBypass);
 
-    EXPECT_EQ(command("bp", 0, CusConCtlType::Delay, bare({CusConCtlType::Delay, 10, false})).error.code,
-              ErrCode::UNKNOWN_RESOURCE);
+    EXPECT_EQ(
+        command("bp", 0, CusConCtlType::Delay, bare({CusConCtlType::Delay, 10, false})).error.code,
+        ErrCode::UNKNOWN_RESOURCE);
     EXPECT_EQ(command("none", 0, CusConCtlType::Gain, bare(gainOf(1))).error.code,
               ErrCode::UNKNOWN_RESOURCE);
     EXPECT_EQ(sendRaw(14, false, QByteArray(26, '\0')).error.code, ErrCode::BAD_REQUEST);
@@ -209,12 +215,17 @@ TEST_F(Amp2MockCusConTest, muteCommandWritesEveryOutputTheChannelRoutesTo)
         live.deviceItem()->child(u"output", 2)->setChildData(u"input-ref", 1);
     });
     ASSERT_TRUE(install(controller("mute", CusConCtlType::Mute, input1)).finished);
-    const Lzk::CusConValue muted{CusConCtlType::Mute, QVariant::fromValue(CusConMuteValue::Muted), false};
+    const Lzk::CusConValue muted{
+        CusConCtlType::Mute, QVariant::fromValue(CusConMuteValue::Muted), false};
     const QVariant entryBefore = entry("mute").second.ctlValues.at(0).value;
     ASSERT_TRUE(command("mute", 0, CusConCtlType::Mute, bare(muted)).finished);
 
     const auto outputMuted = [this](int i) {
-        return device->livePreset()->deviceItem()->child(u"output", i)->childData(u"mute", 0).toBool();
+        return device->livePreset()
+            ->deviceItem()
+            ->child(u"output", i)
+            ->childData(u"mute", 0)
+            .toBool();
     };
     EXPECT_TRUE(outputMuted(0));
     EXPECT_FALSE(outputMuted(1));
@@ -227,8 +238,10 @@ TEST_F(Amp2MockCusConTest, muteCommandWritesEveryOutputTheChannelRoutesTo)
     // The stored entry keeps its old state.
     EXPECT_EQ(entry("mute").second.ctlValues.at(0).value, entryBefore);
 
-    const Lzk::CusConValue partial{CusConCtlType::Mute, QVariant::fromValue(CusConMuteValue::PartiallyMuted), false};
-    EXPECT_EQ(command("mute", 0, CusConCtlType::Mute, bare(partial)).error.code, ErrCode::BAD_REQUEST);
+    const Lzk::CusConValue partial{
+        CusConCtlType::Mute, QVariant::fromValue(CusConMuteValue::PartiallyMuted), false};
+    EXPECT_EQ(command("mute", 0, CusConCtlType::Mute, bare(partial)).error.code,
+              ErrCode::BAD_REQUEST);
 }
 
 TEST_F(Amp2MockCusConTest, gainOverflowAndEqConflictBitsAndBypass)
@@ -252,11 +265,14 @@ TEST_F(Amp2MockCusConTest, gainOverflowAndEqConflictBitsAndBypass)
 
     const Lzk::CusConDefinition eq = controller("eq", CusConCtlType::EqParametric, input1, 3);
     ASSERT_TRUE(install(eq).finished);
-    ASSERT_TRUE(submitValues(eq, {false, {{CusConCtlType::EqParametric, QVariant::fromValue(eqBands(3)), false}}})
-                    .finished);
+    ASSERT_TRUE(
+        submitValues(
+            eq, {false, {{CusConCtlType::EqParametric, QVariant::fromValue(eqBands(3)), false}}})
+            .finished);
     EXPECT_EQ(resourceWord(3), 0x2u);
     // The live preset itself is not changed by the controllers.
-    EXPECT_EQ(device->livePreset()->deviceItem()->child(u"input", 1)->childCountByXmlTag(u"eq"), 22);
+    EXPECT_EQ(device->livePreset()->deviceItem()->child(u"input", 1)->childCountByXmlTag(u"eq"),
+              22);
 
     // Overall bypass: as if the controller were not there.
     ASSERT_TRUE(command("gain", 0x02, CusConCtlType::Gain, QByteArray(1, '\1')).finished);
@@ -272,14 +288,16 @@ TEST_F(Amp2MockCusConTest, erasingAControllerFoldsItsValuesIntoTheLivePreset)
     const Lzk::CusConDefinition gain = controller("plus3", CusConCtlType::Gain, input0);
     ASSERT_TRUE(install(gain).finished);
     ASSERT_TRUE(submitValues(gain, {false, {gainOf(3.0)}}).finished);
-    const double before = device->livePreset()->deviceItem()->child(u"input", 0)->childData(u"gain", 0).toDouble();
+    const double before
+        = device->livePreset()->deviceItem()->child(u"input", 0)->childData(u"gain", 0).toDouble();
 
     ASSERT_TRUE(sendCmds([](const Lzk::AbstractDeviceCommandFactory *f) {
                     return QList<Lzk::DeviceCommand>{f->eraseCusConCmd("plus3")};
                 }).finished);
     EXPECT_TRUE(device->cusCons().isEmpty());
-    EXPECT_DOUBLE_EQ(device->livePreset()->deviceItem()->child(u"input", 0)->childData(u"gain", 0).toDouble(),
-                     before + 3.0);
+    EXPECT_DOUBLE_EQ(
+        device->livePreset()->deviceItem()->child(u"input", 0)->childData(u"gain", 0).toDouble(),
+        before + 3.0);
     EXPECT_EQ(sendCmds([](const Lzk::AbstractDeviceCommandFactory *f) {
                   return QList<Lzk::DeviceCommand>{f->eraseCusConCmd("plus3")};
               }).error.code,
@@ -317,7 +335,8 @@ TEST_F(Amp2MockCusConTest, liveCommandsChangeTheLivePresetAndRefusalsAnswerError
         EXPECT_FALSE(sent.finished);
         EXPECT_EQ(sent.error.code, ErrCode::BAD_REQUEST);
         EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged)));
-        EXPECT_EQ(device->livePreset()->deviceItem()->child(u"input", 0)->childCountByXmlTag(u"eq"), 1);
+        EXPECT_EQ(device->livePreset()->deviceItem()->child(u"input", 0)->childCountByXmlTag(u"eq"),
+                  1);
     }
     EXPECT_TRUE(device->livePreset()->readValue(mute1).toBool());
 

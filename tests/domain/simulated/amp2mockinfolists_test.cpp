@@ -1,7 +1,7 @@
 #include "amp2mockfixture.h"
 
-#include <base/devices/infolistrequests.h>
 #include <base/device/idtables.h>
+#include <base/devices/infolistrequests.h>
 #include <base/presetlists/poweramppresetinfolist.h>
 #include <base/presetlists/xoverpresetinfolist.h>
 #include <base/protocol/commands/tpresetlibraryversioninfo.h>
@@ -65,11 +65,13 @@ TEST_F(Amp2MockInfoListTest, fixtureIsSixSpeakerPresetsThatTheListReaderAccepts)
     const Lzk::XoverPresetInfoList list(bare, {});
     EXPECT_EQ(list.nPresets(), 6);
     EXPECT_EQ(list.nProductLines(), 3);
-    const Lzk::XoverPresetInfoList::Info &twoWay = list.info(fullId("mock.sys1", "2way", "default"));
+    const Lzk::XoverPresetInfoList::Info &twoWay
+        = list.info(fullId("mock.sys1", "2way", "default"));
     EXPECT_EQ(twoWay.componentName, QStringLiteral("2Way Speaker"));
     EXPECT_EQ(twoWay.categories, (QList<qint32>{4, 7}));
     EXPECT_EQ(twoWay.addr, (Lzk::PresetAddr{Lzk::PresetInfoList::Index{1, false, 0}}));
-    EXPECT_EQ(list.info(fullId("mock.sys3", "bb", "ebp")).presetName, QStringLiteral("Extra Bass++"));
+    EXPECT_EQ(list.info(fullId("mock.sys3", "bb", "ebp")).presetName,
+              QStringLiteral("Extra Bass++"));
     EXPECT_EQ(list.info(fullId("mock.sys3", "fm", "default")).categories, (QList<qint32>{3, 5, 7}));
 }
 
@@ -137,7 +139,8 @@ TEST_F(Amp2MockInfoListTest, brokenMappingWritesAreRefused)
 
     // A plain reorder is not simulated.
     LogCapture log;
-    const Amp2Sent reorder = sendRaw(3, false, QByteArray::fromHex("00000000"), QByteArray(2, '\1'));
+    const Amp2Sent reorder
+        = sendRaw(3, false, QByteArray::fromHex("00000000"), QByteArray(2, '\1'));
     EXPECT_EQ(reorder.error.code, ErrCode::INTERNAL);
     EXPECT_TRUE(log.contains(QStringLiteral("Preset reordering not implemented.")));
 }
@@ -169,8 +172,8 @@ TEST_F(Amp2MockInfoListTest, storedFactoryPresetsAreListedByTheirType)
     const QByteArray amps = device->buildPowerAmpInfos();
     const Lzk::PowerAmpPresetInfoList powerAmps(amps.mid(4));
     ASSERT_EQ(powerAmps.nAmps(), 1);
-    const auto &ampInfo = powerAmps.info({ZsdId::IdType(QStringLiteral("line")),
-                                          ZsdId::IdType(QStringLiteral("pa4"))});
+    const auto &ampInfo = powerAmps.info(
+        {ZsdId::IdType(QStringLiteral("line")), ZsdId::IdType(QStringLiteral("pa4"))});
     EXPECT_EQ(ampInfo.ampName, QStringLiteral("Power Four"));
 }
 

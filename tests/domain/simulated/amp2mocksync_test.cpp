@@ -34,12 +34,13 @@ TEST_F(Amp2MockTest, syncManagerSavesRecallsAndReadsBackAPreset)
     auto *syncer = qobject_cast<Lzk::PresetListSyncerAmp2 *>(device->presetListSyncer());
     ASSERT_NE(syncer, nullptr);
     std::unique_ptr<Lzk::DPreset> working = emptyGlobal();
-    auto manager = std::make_unique<Lzl::SyncManagerAmp2>(working.get(), device.get(),
-                                                          s_repo->modelConfigRepo());
+    auto manager = std::make_unique<Lzl::SyncManagerAmp2>(
+        working.get(), device.get(), s_repo->modelConfigRepo());
     ASSERT_TRUE(ZkTest::runToEnd(syncer->resyncPresetList()).finished);
 
     working->writeValue(nameAddr, QStringLiteral("Evening"), false);
-    ASSERT_TRUE(ZkTest::runToEnd(manager->submitCurrentAsNewPreset(QStringLiteral("Evening"))).finished);
+    ASSERT_TRUE(
+        ZkTest::runToEnd(manager->submitCurrentAsNewPreset(QStringLiteral("Evening"))).finished);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->presetSyncOngoing(); }, 5000));
     EXPECT_EQ(manager->currentLinkStateForCategory(AbstractSyncManager::PresetLink),
               AbstractSyncManager::InSync);
