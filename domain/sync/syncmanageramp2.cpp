@@ -53,6 +53,16 @@ SyncManagerAmp2::SyncManagerAmp2(Lzk::DPreset *preset,
     , m_liveSyncer(new LiveSyncer(preset, device, this))
     , m_presetContext(std::make_shared<GlobalPresetContext>(repo))
 {
+    if (!m_syncer) {
+        // Every list and preset operation goes through the syncer: without one the manager
+        // would act on nothing, so it makes its own.
+        qCWarning(lcDomainSync) << device->technicalName()
+                                << "has no Amp2 preset list syncer; making one";
+        m_syncer = new Lzk::PresetListSyncerAmp2(
+            device, DeviceConfigHelper::hasDspAmpAmpPresets(device->typeId()));
+        if (!device->presetListSyncer())
+            device->setPresetListSyncer(m_syncer);
+    }
     m_lastUptimeReport.start();
     updateContextMini();
     m_preset->setContext(m_presetContext);
@@ -66,31 +76,27 @@ SyncManagerAmp2::SyncManagerAmp2(Lzk::DPreset *preset,
     connect(
         device, &Lzk::Device::deviceDataChanged, this, [this] { updateBufferFromDeviceData(); });
     connect(device, &Lzk::Device::receivedDeviceData, this, [this] { updateUptimes(); });
-    if (m_syncer) {
-        connect(m_syncer, &Lzk::PresetListSyncer::activePresetChanged, this, [this] {
-            notifyCurrentPresetChange();
-        });
-        connect(m_syncer, &Lzk::PresetListSyncerAmp2::xoverListSyncStateChanged, this, [this] {
-            updateXoverListSyncState();
-        });
-        connect(m_syncer, &Lzk::PresetListSyncerAmp2::powerAmpListSyncStateChanged, this, [this] {
-            updatePowerAmpListSyncState();
-        });
-        connect(m_syncer, &Lzk::PresetListSyncerAmp2::retrievedXoverList, this, [this] {
-            emit xoverPresetInfoListChanged();
-        });
-        connect(m_syncer, &Lzk::PresetListSyncerAmp2::retrievedPowerAmpList, this, [this] {
-            emit powerAmpPresetInfoListChanged();
-        });
-        connect(m_syncer, &Lzk::PresetListSyncer::presetListRetrievalFailed, this, [this] {
-            setLinkState(PresetListLink, OutOfSync);
-        });
-        connect(m_syncer, &Lzk::PresetListSyncer::retrievedPresetList, this, [this] {
-            setLinkState(PresetListLink, InSync);
-        });
-    } else {
-        qCWarning(lcDomainSync) << device->technicalName() << "has no Amp2 preset list syncer";
-    }
+    connect(m_syncer, &Lzk::PresetListSyncer::activePresetChanged, this, [this] {
+        notifyCurrentPresetChange();
+    });
+    connect(m_syncer, &Lzk::PresetListSyncerAmp2::xoverListSyncStateChanged, this, [this] {
+        updateXoverListSyncState();
+    });
+    connect(m_syncer, &Lzk::PresetListSyncerAmp2::powerAmpListSyncStateChanged, this, [this] {
+        updatePowerAmpListSyncState();
+    });
+    connect(m_syncer, &Lzk::PresetListSyncerAmp2::retrievedXoverList, this, [this] {
+        emit xoverPresetInfoListChanged();
+    });
+    connect(m_syncer, &Lzk::PresetListSyncerAmp2::retrievedPowerAmpList, this, [this] {
+        emit powerAmpPresetInfoListChanged();
+    });
+    connect(m_syncer, &Lzk::PresetListSyncer::presetListRetrievalFailed, this, [this] {
+        setLinkState(PresetListLink, OutOfSync);
+    });
+    connect(m_syncer, &Lzk::PresetListSyncer::retrievedPresetList, this, [this] {
+        setLinkState(PresetListLink, InSync);
+    });
     connect(m_liveSyncer,
             &LiveSyncer::syncStateChanged,
             this,
@@ -325,8 +331,6 @@ void SyncManagerAmp2::updatePowerAmpListSyncState()
 
 void SyncManagerAmp2::updateSyncLevelHook()
 {
-    if (!m_syncer)
-        return;
     m_syncer->setNonGlobalListsAutoSync(interestCount(XoverPresetInfoLink) > 0
                                         || interestCount(PowerAmpPresetInfoLink) > 0);
 }

@@ -405,3 +405,34 @@ TEST_F(SyncManagerAmp2Uptime, countersComeFromTheLastReportAndStandStillOffline)
 }
 
 } // namespace
+
+namespace {
+
+class SyncManagerAmp2WithoutSyncer : public ShippedRepoTest
+{};
+
+// A device handed over without its Amp2 syncer still gets its lists read.
+TEST_F(SyncManagerAmp2WithoutSyncer, makesItsOwnSyncerAndReadsTheList)
+{
+    ZkTest::PresetStoreMockDevice device(s_repo, amp2Data());
+    device.store().seed({0, true, 0}, QStringLiteral("User 0"));
+    device.store().setXoverListReply(emptyListReply);
+    device.store().setPowerAmpListReply(emptyListReply);
+    auto preset = s_repo->createEmptyPresetUP(Lzk::PresetTypeId{4001});
+    auto manager = std::make_unique<SyncManagerAmp2>(preset.get(), &device, s_repo->modelConfigRepo());
+    ASSERT_NE(qobject_cast<Lzk::PresetListSyncerAmp2 *>(device.presetListSyncer()), nullptr);
+
+    Lzl::LinkInterest interest({AbstractSyncManager::PresetListLink}, manager.get());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return manager->currentLinkStateForCategory(AbstractSyncManager::PresetListLink)
+                   == AbstractSyncManager::InSync;
+        },
+        5000));
+    EXPECT_EQ(device.presetListSyncer()->presetInfoList().sizeOnComponent(0), 1);
+    ZkTest::settle();
+    manager.reset();
+    ZkTest::settle();
+}
+
+} // namespace
