@@ -1,0 +1,3 @@
+#include "bsamocklogging.h"
+
+Q_LOGGING_CATEGORY(lcBsaMock, "zk.domain.simulated.bsa", QtWarningMsg)
