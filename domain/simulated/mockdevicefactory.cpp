@@ -1,5 +1,11 @@
 #include "mockdevicefactory.h"
 
+#include "bsamockdevice.h"
+#include "modelinfoextension.h"
+
+#include <base/config/deviceconfigrepo.h>
+#include <base/device/devicedataextension.h>
+#include <base/presettree/dpreset.h>
 #include <domain/capabilities/deviceconfighelper.h>
 #include <domain/firmware/firmwarerepositoryuniversal.h>
 
@@ -87,6 +93,20 @@ void MockDeviceFactory::setFirmwareVersion(const Lzk::FirmwareVersionNumber &ver
 void MockDeviceFactory::setFirmwareVersionToCurrent(const FirmwareRepositoryUniversal &firmwareRepo)
 {
     setFirmwareVersion(currentFirmware(firmwareRepo, m_templateData));
+}
+
+std::unique_ptr<BsaMockDevice> MockDeviceFactory::buildBsaDevice() const
+{
+    Q_ASSERT(m_configRepo);
+    const std::unique_ptr<Lzk::DPreset> preset
+        = m_configRepo->createEmptyPresetUP(Lzk::PresetTypeId{252});
+    auto device = std::make_unique<BsaMockDevice>(m_templateData, m_configRepo, takeUniqueId());
+    device->setAnswerDelay(defaultAnswerDelayMs);
+    device->setLivePreset(preset.get());
+    const QByteArray modelInfo
+        = buildModelInfoExtension(m_modelName, m_specMini.modelId(), std::nullopt, QString());
+    device->setDeviceDataExtension(Lzk::DeviceDataExtension(QList<QByteArray>{modelInfo}));
+    return device;
 }
 
 Lzk::FirmwareVersionNumber

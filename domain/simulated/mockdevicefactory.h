@@ -7,12 +7,15 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace Lzk {
 class DeviceConfigRepo;
 } // namespace Lzk
 
 namespace Lzl {
 
+class BsaMockDevice;
 class FirmwareRepositoryUniversal;
 
 // Builds simulated devices from a device-data template. A plain value used on the GUI thread;
@@ -41,6 +44,11 @@ public:
     const Lzk::DeviceData &templateData() const { return m_templateData; }
     const Lzk::DeviceSpecMini &specMini() const { return m_specMini; }
     const QString &modelName() const { return m_modelName; }
+
+    // Every builder takes the next unique id, sets the answer delay to defaultAnswerDelayMs
+    // and gives the device its live preset. Exceptions of the repository or the device pass
+    // to the caller; the unique id stays used.
+    std::unique_ptr<BsaMockDevice> buildBsaDevice() const;
 
     // The newest indexed firmware of the device, else a fixed version per family.
     static Lzk::FirmwareVersionNumber currentFirmware(const FirmwareRepositoryUniversal &firmwareRepo,

@@ -1,12 +1,17 @@
 #include <domain/simulated/mockdevicefactory.h>
 
 #include <base/core/exception.h>
+#include <base/device/modelinfo.h>
+#include <base/devices/retrievedevicedatarequest.h>
 #include <domain/firmware/firmwarerepositoryuniversal.h>
+#include <domain/simulated/bsamockdevice.h>
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <tests/base/devices/requestoutcome.h>
+#include <tests/domain/config/shippedrepotest.h>
 #include <tests/support/exceptionmessage.h>
 #include <tests/support/qstringprinter.h>
 #include <tests/support/tempfiles.h>
@@ -112,10 +117,10 @@ TEST(MockDeviceFactory, currentFirmwareFallsBackPerFamily)
         {132, 3, {1, 2, 0, 0}},   // ZPR hardware without a file
         {128, 5, {1, 2, 0, 0}},
         {154, 0, {0, 103, 0, 0}}, // type 154 reads its own firmware line
-        {134, 0, {1, 0, 0, 0}},   // not ZPR hardware
+        {134, 2, {1, 0, 0, 0}},   // not ZPR hardware
         {177, 0, {1, 0, 0, 0}},
         {273, 0, {1, 0, 0, 0}},
-        {0, 0, {1, 0, 0, 0}},
+        {0, 2, {1, 0, 0, 0}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
@@ -130,6 +135,58 @@ TEST(MockDeviceFactory, currentFirmwareFallsBackPerFamily)
     factory.setDeviceTypeId(DeviceTypeId{154});
     factory.setFirmwareVersionToCurrent(repo);
     EXPECT_EQ(factory.templateData().firmwareVersion(), FirmwareVersionNumber(0, 103, 0, 0));
+}
+
+// Devices built on the shipped definitions, read back through the host's own requests.
+class FactoryDeviceTest : public ShippedRepoTest
+{
+protected:
+    struct HostView
+    {
+        Lzk::DeviceData data;
+        Lzk::DeviceDataExtension extension;
+        quint32 uniqueId = 0;
+    };
+
+    static HostView readDeviceData(Lzk::MockDevice &device)
+    {
+        device.setAnswerDelay(0);
+        HostView view;
+        auto *read = new Lzk::RetrieveDeviceDataRequest(&device);
+        read->send();
+        const ZkTest::RequestOutcome outcome
+            = ZkTest::waitForEnd(read, [&view](Lzk::RetrieveDeviceDataRequest *r) {
+                  view.data = r->deviceData();
+                  view.extension = r->extension();
+                  view.uniqueId = r->uniqueId();
+              });
+        EXPECT_TRUE(outcome.finished);
+        return view;
+    }
+};
+
+TEST_F(FactoryDeviceTest, beamSteeringDeviceCarriesTheFactoryModelRecord)
+{
+    MockDeviceFactory factory(s_repo);
+    const Lzk::DeviceSpecMini spec(Lzk::VendorId{0x1D}, DeviceTypeId{273}, {2});
+    factory.setSpecMini(spec);
+    factory.setModelName(QStringLiteral("Beam Two"));
+    factory.setName(QStringLiteral("Left Beam"));
+
+    const quint32 uid = MockDeviceFactory::nextUniqueId();
+    const std::unique_ptr<Lzl::BsaMockDevice> device = factory.buildBsaDevice();
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->parent(), nullptr);
+    EXPECT_TRUE(device->isOnline());
+    EXPECT_EQ(MockDeviceFactory::nextUniqueId(), uid + 1);
+
+    const HostView view = readDeviceData(*device);
+    EXPECT_EQ(view.uniqueId, uid);
+    EXPECT_EQ(view.data.name(), QStringLiteral("Left Beam"));
+    EXPECT_EQ(view.data.metaFlags(), 1);
+    EXPECT_EQ(Lzk::deviceSpecMini(view.data, view.extension), spec);
+    ASSERT_EQ(view.extension.componentCount(), 1);
+    EXPECT_EQ(Lzk::modelName(view.extension, 0), QStringLiteral("Beam Two"));
 }
 
 } // namespace
