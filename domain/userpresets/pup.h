@@ -57,6 +57,10 @@ QString verifyStructureCompatible(const Lzk::DPreset *userPreset, const Lzk::DPr
 // Throws UserPresetError when the channel counts or special item counts do not fit.
 void restoreDefaultValues(Lzk::DPreset *userPreset, const Lzk::DPreset *basePreset);
 
+// The inverse of restoreDefaultValues: the user preset's values onto its base preset, as the
+// device plays a recalled user preset. Throws UserPresetError like restoreDefaultValues.
+void applyToBasePreset(const Lzk::DPreset *userPreset, Lzk::DPreset *basePreset);
+
 // The device's EQ slots a user filter (channel address + filter[n]) occupies: after the
 // channel's EQ bands, each special base filter takes (max-order + 1) / 2 slots. Empty without
 // base preset in the user preset's context or without special base filter n.

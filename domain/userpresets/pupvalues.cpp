@@ -62,6 +62,41 @@ void restoreLimiters(const TreeItem *baseOutput, TreeItem *userOutput)
              peakLimiterTags());
 }
 
+// The k-th user item of the tag in a channel goes to the k-th special base item.
+void applySpecialItems(const Lzk::DPreset *userPreset,
+                       Lzk::DPreset *basePreset,
+                       const TIAddr &channel,
+                       const QString &tag)
+{
+    const TreeItem *userChannel = userPreset->itemForAddress(channel);
+    TreeItem *baseChannel = basePreset->itemForAddress(channel);
+    const QStringList &tags = tag == u"eq" ? Lzk::EqTags : Lzk::FilterTags;
+    const int userCount = userChannel->childCountByXmlTag(tag);
+    int k = 0;
+    for (TreeItem *baseItem : baseChannel->childrenByXmlTag(tag)) {
+        if (!isSpecial(baseItem))
+            continue;
+        if (k >= userCount)
+            break;
+        copyTags(userChannel->child(tag, k), baseItem, tags);
+        ++k;
+    }
+    if (userCount != k)
+        throw UserPresetError(
+            QStringLiteral("UP has %1 filters, %2 expected").arg(userCount).arg(k));
+}
+
+void applyLimiters(const TreeItem *userOutput, TreeItem *baseOutput)
+{
+    copyTags(userOutput, baseOutput, outputLoadTags());
+    copyTags(userOutput->child(u"rmslimiter", 0),
+             baseOutput->child(u"band-rmslimiter", 0),
+             rmsLimiterTags());
+    copyTags(userOutput->child(u"peaklimiter", 0),
+             baseOutput->child(u"band-peaklimiter", 0),
+             peakLimiterTags());
+}
+
 const Lzk::DPreset *basePresetOf(const Lzk::DPreset *userPreset)
 {
     const TIAddr address = UserPresetContext::basePresetAddr();
@@ -100,6 +135,28 @@ void restoreDefaultValues(Lzk::DPreset *userPreset, const Lzk::DPreset *basePres
         const TreeItem *baseOutput = basePreset->itemForAddress(address);
         if (baseOutput->child(u"limiter-configurable", 0)->value().toBool())
             restoreLimiters(baseOutput, userPreset->itemForAddress(address));
+    }
+}
+
+void applyToBasePreset(const Lzk::DPreset *userPreset, Lzk::DPreset *basePreset)
+{
+    using Lzk::TreeItemAddressHelper::nInputs;
+    using Lzk::TreeItemAddressHelper::nOutputs;
+    if (nInputs(userPreset) != nInputs(basePreset) || nOutputs(userPreset) != nOutputs(basePreset))
+        throw UserPresetError(
+            QStringLiteral("applyToBasePreset failed due to preset structure mismatch"));
+
+    Lzk::TreeItemAddressHelper::copyValuesB(userPreset, basePreset, userValueAddrs());
+    const QList<TreeItem *> channels = basePreset->itemsForAddress(channelAddrs());
+    for (const TreeItem *channel : channels) {
+        const TIAddr address = basePreset->addressForItem(channel);
+        applySpecialItems(userPreset, basePreset, address, QStringLiteral("eq"));
+        applySpecialItems(userPreset, basePreset, address, QStringLiteral("filter"));
+        if (address.lastTag() != u"output")
+            continue;
+        TreeItem *baseOutput = basePreset->itemForAddress(address);
+        if (baseOutput->child(u"limiter-configurable", 0)->value().toBool())
+            applyLimiters(userPreset->itemForAddress(address), baseOutput);
     }
 }
 
