@@ -11,12 +11,16 @@
 
 namespace Lzk {
 class DeviceConfigRepo;
+class MockDevice;
 } // namespace Lzk
 
 namespace Lzl {
 
+class Amp2MockDevice;
 class BsaMockDevice;
+class DbManager;
 class FirmwareRepositoryUniversal;
+class ZprMockDevice;
 
 // Builds simulated devices from a device-data template. A plain value used on the GUI thread;
 // every builder hands the new device over with no parent.
@@ -48,7 +52,23 @@ public:
     // Every builder takes the next unique id, sets the answer delay to defaultAnswerDelayMs
     // and gives the device its live preset. Exceptions of the repository or the device pass
     // to the caller; the unique id stays used.
+    // By the template's device type: 176 and 177 Amp2, 273 beam-steering, any other ZPR. The
+    // fixture flag matters to Amp2 devices only.
+    std::unique_ptr<Lzk::MockDevice> buildDevice(bool withFixture) const;
+    // With the fixture the live preset holds an example channel and the device its example
+    // speaker presets.
+    std::unique_ptr<Amp2MockDevice> buildAmp2Device(bool withFixture) const;
     std::unique_ptr<BsaMockDevice> buildBsaDevice() const;
+    std::unique_ptr<ZprMockDevice> buildZprDevice(Lzk::DeviceTypeId type) const;
+
+    // A ZPR module as a developer project describes it, with the project's presets installed.
+    // Fills the template from the project first.
+    std::unique_ptr<ZprMockDevice> buildDeviceFromDb(const DbManager &project,
+                                                     const FirmwareRepositoryUniversal &firmwareRepo);
+    // Stores the project's presets as factory presets, then recalls the first one and sends
+    // the input selection and model records through the device's own request path. A project
+    // with a preset that cannot be encoded installs nothing.
+    static void tryInstallProjectOnDevice(ZprMockDevice &device, const DbManager &project);
 
     // The newest indexed firmware of the device, else a fixed version per family.
     static Lzk::FirmwareVersionNumber currentFirmware(const FirmwareRepositoryUniversal &firmwareRepo,

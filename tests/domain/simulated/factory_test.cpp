@@ -1,18 +1,35 @@
 #include <domain/simulated/mockdevicefactory.h>
 
+#include <base/binary/daglobal/daglobalspecs.h>
 #include <base/core/exception.h>
 #include <base/device/modelinfo.h>
 #include <base/devices/retrievedevicedatarequest.h>
+#include <base/files/fileutils.h>
+#include <base/presettree/dpreset.h>
+#include <base/presettree/treeitemaddresshelper.h>
 #include <domain/firmware/firmwarerepositoryuniversal.h>
+#include <domain/projectdb/dbmanager.h>
+#include <domain/projectdb/presetlistsqlmodel.h>
+#include <domain/projectdb/projectsettings.h>
+#include <domain/simulated/amp2mockdevice.h>
 #include <domain/simulated/bsamockdevice.h>
+#include <domain/simulated/zprmockdevice.h>
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <optional>
 
 #include <tests/base/devices/requestoutcome.h>
+#include <tests/base/devices/requestwatch.h>
 #include <tests/domain/config/shippedrepotest.h>
 #include <tests/support/exceptionmessage.h>
+#include <tests/support/logcapture.h>
 #include <tests/support/qstringprinter.h>
 #include <tests/support/tempfiles.h>
 
@@ -187,6 +204,286 @@ TEST_F(FactoryDeviceTest, beamSteeringDeviceCarriesTheFactoryModelRecord)
     EXPECT_EQ(Lzk::deviceSpecMini(view.data, view.extension), spec);
     ASSERT_EQ(view.extension.componentCount(), 1);
     EXPECT_EQ(Lzk::modelName(view.extension, 0), QStringLiteral("Beam Two"));
+}
+
+TEST_F(FactoryDeviceTest, deviceTypePicksTheSimulatedFamily)
+{
+    const struct
+    {
+        int type;
+        const char *className;
+        int liveType; // preset type of the live preset
+    } cases[] = {
+        {176, "Lzl::Amp2MockDevice", 4001},
+        {177, "Lzl::Amp2MockDevice", 4001},
+        {273, "Lzl::BsaMockDevice", 252},
+        {132, "Lzl::ZprMockDevice", 6500},
+        {65, "Lzl::ZprMockDevice", 6500},
+        {150, "Lzl::ZprMockDevice", 6500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        MockDeviceFactory factory(s_repo);
+        factory.setDeviceTypeId(DeviceTypeId{c.type});
+        const std::unique_ptr<Lzk::MockDevice> device = factory.buildDevice(false);
+        ASSERT_TRUE(device);
+        EXPECT_STREQ(device->metaObject()->className(), c.className);
+        EXPECT_EQ(Lzk::toInt(device->typeId()), c.type);
+        std::unique_ptr<Lzk::DPreset> live;
+        if (auto *amp2 = qobject_cast<Lzl::Amp2MockDevice *>(device.get()))
+            live = amp2->getLivePresetClone();
+        else if (auto *zpr = qobject_cast<Lzl::ZprMockDevice *>(device.get()))
+            live = zpr->getLivePresetClone();
+        if (live)
+            EXPECT_EQ(Lzk::toInt(live->presetTypeId()), c.liveType);
+    }
+}
+
+TEST_F(FactoryDeviceTest, typeWithoutDeveloperPresetIsRefusedAfterTakingAnId)
+{
+    // Type 0 has no developer preset type, so no live preset can be made for it.
+    MockDeviceFactory factory(s_repo);
+    factory.setDeviceTypeId(DeviceTypeId{0});
+    const quint32 uid = MockDeviceFactory::nextUniqueId();
+    EXPECT_THROW(factory.buildDevice(false), Lzk::Exception);
+    EXPECT_EQ(MockDeviceFactory::nextUniqueId(), uid);
+}
+
+TEST_F(FactoryDeviceTest, unchangedFactoryBuildsTheDefaultDeviceWithConsecutiveIds)
+{
+    const MockDeviceFactory first(s_repo);
+    const MockDeviceFactory second(s_repo);
+    const quint32 uid = MockDeviceFactory::nextUniqueId();
+    EXPECT_GE(uid, MockDeviceFactory::firstUniqueId);
+
+    const std::unique_ptr<Lzk::MockDevice> a = first.buildDevice(false);
+    const std::unique_ptr<Lzk::MockDevice> b = second.buildDevice(false);
+    EXPECT_EQ(a->uniqueId(), uid);
+    EXPECT_EQ(b->uniqueId(), uid + 1);
+
+    const HostView view = readDeviceData(*b);
+    EXPECT_EQ(view.uniqueId, uid + 1);
+    EXPECT_EQ(Lzk::toInt(view.data.typeId()), 132);
+    EXPECT_EQ(view.data.firmwareVersion(), FirmwareVersionNumber(0, 9, 10, 0));
+    EXPECT_EQ(view.data.serial(), 12345);
+    EXPECT_EQ(view.data.name(), QStringLiteral("Mock Device"));
+    EXPECT_EQ(Lzk::toInt(view.data.vendorId()), 1);
+    EXPECT_EQ(view.data.startupPreset(), 255);
+}
+
+TEST_F(FactoryDeviceTest, amp2FixtureGivesTheExampleChannel)
+{
+    using Lzk::TIAddr;
+    namespace Ah = Lzk::TreeItemAddressHelper;
+    MockDeviceFactory factory(s_repo);
+    const Lzk::DeviceSpecMini spec = DAGlobalBin::Spec4A8C();
+    factory.setSpecMini(spec);
+
+    const auto plain = factory.buildAmp2Device(false);
+    EXPECT_EQ(Ah::nInputs(plain->getLivePresetClone().get()),
+              Lzk::Amp2::nChannelsForDeviceSpec(spec));
+
+    const auto device = factory.buildAmp2Device(true);
+    const std::unique_ptr<Lzk::DPreset> live = device->getLivePresetClone();
+    ASSERT_TRUE(live);
+    ASSERT_EQ(Ah::nInputs(live.get()), 1);
+    const TIAddr input = Ah::in(0);
+    EXPECT_EQ(live->readValue(TIAddr{input, "name"}).toString(), QStringLiteral("Example Channel"));
+    EXPECT_EQ(live->readValue(TIAddr{input, "inputtype"}).toInt(), 3);
+    EXPECT_EQ(live->readValue(TIAddr{input, "colour"}).value<QColor>(), QColor(5, 20, 178));
+    EXPECT_EQ(live->readValue(TIAddr{input, "speaker-preset-ref", "product-line-id"}).toString(),
+              QStringLiteral("mock.sys1"));
+    EXPECT_EQ(live->readValue(TIAddr{input, "speaker-preset-ref", "speaker-component-id"}).toString(),
+              QStringLiteral("2way"));
+    EXPECT_EQ(live->readValue(TIAddr{input, "speaker-preset-ref", "preset-id"}).toString(),
+              QStringLiteral("default"));
+    ASSERT_EQ(live->nChildren(input, QStringLiteral("eq")), 7);
+    const double frequencies[] = {25, 75, 225, 675, 2025, 6075, 18225};
+    const double gains[] = {10, 5.403, -4.161, -9.900, -6.536, 2.837, 9.602};
+    for (int band = 0; band < 7; ++band) {
+        SCOPED_TRACE(band);
+        // The device stores its own encoding, so values come back at its resolution.
+        EXPECT_NEAR(live->readValue(TIAddr{input, "eq", band, "frequency"}).toDouble(),
+                    frequencies[band],
+                    frequencies[band] * 0.01);
+        EXPECT_NEAR(live->readValue(TIAddr{input, "eq", band, "gain"}).toDouble(), gains[band], 0.05);
+        EXPECT_NEAR(live->readValue(TIAddr{input, "eq", band, "quality"}).toDouble(), 1.4, 0.05);
+        EXPECT_TRUE(live->readValue(TIAddr{input, "eq", band, "active"}).toBool());
+    }
+    for (int output = 0; output < 2; ++output) {
+        SCOPED_TRACE(output);
+        EXPECT_EQ(live->readValue(TIAddr{Ah::out(output), "input-ref"}).toInt(), 0);
+        EXPECT_EQ(live->readValue(TIAddr{Ah::out(output), "speaker-component-channel-id"}).toInt(),
+                  output);
+    }
+}
+
+// A developer project in a temporary database, filled through its own tables.
+class FactoryProjectTest : public FactoryDeviceTest
+{
+protected:
+    struct Project
+    {
+        QVariant vendorId = 4;
+        QString demoName = QStringLiteral("Stage Left");
+        bool analog2 = true;
+        bool aes = false;
+        bool dante = true;
+        bool fullSelection = true;
+        QString modelName = QStringLiteral("Project Model");
+        quint16 modelId = 0x0203;
+        QStringList presets{QStringLiteral("First"), QStringLiteral("Second")};
+        bool brokenPreset = false;
+    };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_appData.isValid());
+        Lzk::setAppDataDir(m_appData.path());
+        ASSERT_TRUE(m_firmwareDir.isValid());
+    }
+    void TearDown() override { Lzk::setAppDataDir(QString()); }
+
+    std::unique_ptr<Lzl::DbManager> makeProject(const Project &p)
+    {
+        auto db = Lzl::DbManager::makeTemporaryDbManager(s_repo, &m_brands);
+        db->setDeviceTypeId(DeviceTypeId{132});
+        Lzl::ProjectSettings *settings = db->projectSettings();
+        EXPECT_TRUE(settings->set(QStringLiteral("vendor_id"), p.vendorId));
+        EXPECT_TRUE(settings->set(QStringLiteral("model_name"), p.modelName));
+        EXPECT_TRUE(settings->setModelId(p.modelId));
+        EXPECT_TRUE(settings->set(QStringLiteral("is_full_user_selection_mode"), p.fullSelection));
+        EXPECT_TRUE(db->demoDeviceTable()->setAll(p.demoName, p.analog2, p.aes, p.dante));
+        Lzl::PresetListSqlModel *model = db->presetListModel();
+        for (const QString &name : p.presets) {
+            EXPECT_TRUE(model->addNewRow());
+            EXPECT_TRUE(model->savePresetToNewRow(
+                name, s_repo->createEmptyPresetUP(Lzk::PresetTypeId{6500}).get()));
+        }
+        if (p.brokenPreset) {
+            QSqlQuery query(db->database());
+            EXPECT_TRUE(query.exec(QStringLiteral(
+                "INSERT INTO presets (name, xml, pos) VALUES ('Broken', 'not xml', 99)")));
+        }
+        db->reloadModels();
+        return db;
+    }
+
+    std::unique_ptr<Lzl::ZprMockDevice> buildFrom(const Lzl::DbManager &db)
+    {
+        const Lzl::FirmwareRepositoryUniversal firmware(m_firmwareDir.path(), QString());
+        MockDeviceFactory factory(s_repo);
+        auto device = factory.buildDeviceFromDb(db, firmware);
+        if (device)
+            device->setAnswerDelay(0);
+        return device;
+    }
+
+    QTemporaryDir m_appData;
+    QTemporaryDir m_firmwareDir;
+    Lzl::BrandMap m_brands;
+};
+
+TEST_F(FactoryProjectTest, projectDescribesTheDeviceAndItsPresetsAreRecalled)
+{
+    const auto db = makeProject({});
+    const auto device = buildFrom(*db);
+    ASSERT_TRUE(device);
+
+    const Lzk::DeviceData data = device->deviceData();
+    EXPECT_EQ(Lzk::toInt(data.typeId()), 132);
+    EXPECT_EQ(data.firmwareVariant(), 9);
+    // Bits 3 and 8 always, then analog 2 (bit 0) and Dante (bit 2) from the demo row.
+    EXPECT_EQ(data.hardwareFeatures(), 0x10Du);
+    EXPECT_EQ(data.name(), QStringLiteral("Stage Left"));
+    EXPECT_EQ(Lzk::toInt(data.vendorId()), 4);
+    EXPECT_EQ(data.genericFlags() & 1, 1);
+    // No firmware file: ZPR hardware falls back to 1.2.0.0.
+    EXPECT_EQ(data.firmwareVersion(), FirmwareVersionNumber(1, 2, 0, 0));
+
+    EXPECT_TRUE(device->hasStoredPreset({0, false, 0}));
+    EXPECT_TRUE(device->hasStoredPreset({1, false, 0}));
+    EXPECT_FALSE(device->hasStoredPreset({2, false, 0}));
+
+    // The recall and both extension writes come through the device's queue.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return device->activeIdx() == Lzk::PresetInfoList::Index{0, false, 0}
+                   && Lzk::modelName(device->deviceDataExtension(), 0)
+                          == QStringLiteral("Project Model");
+        },
+        5000));
+    const Lzk::DeviceDataExtension extension = device->deviceDataExtension();
+    EXPECT_EQ(Lzk::modelId(extension, 0), 0x0203);
+    const QByteArray block = extension.blocks().value(0);
+    ASSERT_GE(block.size(), 4);
+    // The input-selection record leads the block: type 1, length 4, input 1.
+    EXPECT_EQ(block.left(4), QByteArray("\x01\x04\x01\x00", 4));
+    ZkTest::settle();
+}
+
+TEST_F(FactoryProjectTest, vendorOutsideAByteBecomesUnset)
+{
+    const struct
+    {
+        QVariant stored;
+        int expected;
+    } cases[] = {{300, 255}, {-1, 255}, {255, 255}, {0, 0}, {42, 42}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored.toInt());
+        Project p;
+        p.vendorId = c.stored;
+        p.presets.clear();
+        const auto db = makeProject(p);
+        const auto device = buildFrom(*db);
+        EXPECT_EQ(Lzk::toInt(device->deviceData().vendorId()), c.expected);
+        // The recall and the extension writes end before the device goes.
+        ZkTest::settle();
+    }
+}
+
+TEST_F(FactoryProjectTest, invalidProjectDeviceNameKeepsTheTemplateName)
+{
+    const QString names[] = {QString(32, u'x'), QString(40, u'x'), QStringLiteral(""), QStringLiteral("\u4e2d")};
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        Project p;
+        p.demoName = name;
+        p.presets.clear();
+        const auto db = makeProject(p);
+        const auto device = buildFrom(*db);
+        EXPECT_EQ(device->deviceData().name(), QStringLiteral("Mock Device"));
+        ZkTest::settle();
+    }
+    Project p;
+    p.demoName = QString(31, u'x');
+    p.presets.clear();
+    const auto db = makeProject(p);
+    const auto device = buildFrom(*db);
+    EXPECT_EQ(device->deviceData().name(), QString(31, u'x'));
+    ZkTest::settle();
+}
+
+TEST_F(FactoryProjectTest, brokenPresetInstallsNothingAndSendsNothing)
+{
+    Project p;
+    p.brokenPreset = true;
+    const auto db = makeProject(p);
+    ZkTest::LogCapture capture;
+    const auto device = buildFrom(*db);
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(capture.contains(QStringLiteral("contains broken presets. Ignoring.")))
+        << capture.lines().join('\n').toStdString();
+    EXPECT_TRUE(capture.contains(db->fnam()));
+    const QByteArray extensionBefore = device->deviceDataExtension().blocks().value(0);
+
+    // Let anything that might have been queued arrive.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(device->hasStoredPreset({0, false, 0}));
+    EXPECT_EQ(device->presetList().sizeOnComponent(0), 0);
+    EXPECT_EQ(device->activeIdx(), Lzk::PresetInfoList::ActiveIndex);
+    EXPECT_EQ(device->deviceDataExtension().blocks().value(0), extensionBefore);
 }
 
 } // namespace
