@@ -146,10 +146,9 @@ BsaMockDevice::~BsaMockDevice() = default;
 void BsaMockDevice::buildInitialExtension()
 {
     const Lzk::PresetDescription *desc
-        = m_configRepo
-              ? DeviceConfigHelper::developerDescriptionByDeviceId(*m_configRepo,
-                                                                   m_deviceData.typeId())
-              : nullptr;
+        = m_configRepo ? DeviceConfigHelper::developerDescriptionByDeviceId(*m_configRepo,
+                                                                            m_deviceData.typeId())
+                       : nullptr;
     if (!desc)
         throw Lzk::Exception(QStringLiteral("No preset description for simulated device type %1")
                                  .arg(Lzk::toInt(m_deviceData.typeId())));
@@ -166,12 +165,11 @@ void BsaMockDevice::buildInitialExtension()
                              Lzk::PilotTone::Inputtype::Dante})
         pilotTone.set(*desc, input, false, pilotToneFrequencyHz, pilotToneThresholdDbfs);
 
-    const QByteArray block = inputSelect.buildDeviceDataExt()
-                             + buildModelInfoExtension(QStringLiteral("Virtual Device"),
-                                                       Lzk::noModelId,
-                                                       std::nullopt,
-                                                       QString())
-                             + pilotTone.buildDeviceDataExt();
+    const QByteArray block
+        = inputSelect.buildDeviceDataExt()
+          + buildModelInfoExtension(
+              QStringLiteral("Virtual Device"), Lzk::noModelId, std::nullopt, QString())
+          + pilotTone.buildDeviceDataExt();
     m_extension = Lzk::DeviceDataExtension({block});
 }
 
@@ -197,7 +195,7 @@ void BsaMockDevice::setLivePreset(const Lzk::DPreset *preset)
         return;
     const QByteArray image = encode(*preset);
     std::unique_ptr<Lzk::DPreset> decoded = decode(image);
-    m_presetImages[Lzk::PresetInfoList::ActiveIndex] = image;
+    m_presetImages[Lzk::PresetInfoList::ActiveIndex] = describeImage(image, *decoded);
     m_livePreset = std::move(decoded);
 }
 
@@ -206,7 +204,7 @@ void BsaMockDevice::updateLivePreset()
     const auto it = m_presetImages.find(Lzk::PresetInfoList::ActiveIndex);
     if (it == m_presetImages.end())
         return;
-    m_livePreset = decode(it->second);
+    m_livePreset = decode(it->second.image);
 }
 
 Lzk::DeviceSpecMini BsaMockDevice::deviceSpecMini() const
@@ -219,35 +217,36 @@ bool BsaMockDevice::usesEncoderIndexScheme() const
     return deviceSpecMini().vendorId == Lzk::VendorId{encoderVendorId};
 }
 
+BsaMockDevice::StoredImage BsaMockDevice::describeImage(const QByteArray &image,
+                                                        const Lzk::DPreset &decoded)
+{
+    StoredImage stored;
+    stored.image = image;
+    stored.name = Lzk::TreeItemAddressHelper::readPresetName(&decoded);
+    const Lzk::TreeItem *specItem = decoded.itemForAddressOrNull(componentSpecAddr());
+    stored.spec = Lzk::deviceSpecMiniFromItem(specItem);
+    if (specItem)
+        stored.componentIdx = specItem->childData(u"component-idx", 0).toInt();
+    return stored;
+}
+
 void BsaMockDevice::updatePresetList()
 {
     const Lzk::DeviceSpecMini ownSpec = deviceSpecMini();
     QList<Lzk::tPresetInfo2> records;
-    for (const auto &[index, image] : m_presetImages) {
+    for (const auto &[index, stored] : m_presetImages) {
         if (index == Lzk::PresetInfoList::ActiveIndex)
             continue;
         Lzk::tPresetInfo2 record;
         record.flags = index.up ? 1 : 0;
         record.bank = index.bank;
         record.idx = index.idx;
-        record.dataSize = quint32(image.size());
-        try {
-            const std::unique_ptr<Lzk::DPreset> preset = decode(image);
-            const QByteArray name = Lzk::TreeItemAddressHelper::readPresetName(preset.get())
-                                        .toLatin1()
-                                        .left(presetNameSize);
-            std::copy(name.cbegin(), name.cend(), record.name.begin());
-            const Lzk::TreeItem *specItem = preset->itemForAddressOrNull(componentSpecAddr());
-            const Lzk::DeviceSpecMini spec = Lzk::deviceSpecMiniFromItem(specItem);
-            if (Lzk::toInt(spec.deviceTypeId) != 0) {
-                const bool matches = spec == ownSpec
-                                     && specItem->childData(u"component-idx", 0).toInt() == 0;
-                record.flags |= matches ? 0x02 : 0x04;
-            }
-        } catch (const Lzk::Exception &e) {
-            // Listed without name or compatibility; the store keeps what the host sent.
-            qCWarning(lcBsaMock) << "Stored image" << indexText(index)
-                                 << "does not decode:" << e.message();
+        record.dataSize = quint32(stored.image.size());
+        const QByteArray name = stored.name.toLatin1().left(presetNameSize);
+        std::copy(name.cbegin(), name.cend(), record.name.begin());
+        if (Lzk::toInt(stored.spec.deviceTypeId) != 0) {
+            const bool matches = stored.spec == ownSpec && stored.componentIdx == 0;
+            record.flags |= matches ? 0x02 : 0x04;
         }
         records.append(record);
     }
@@ -287,10 +286,10 @@ void BsaMockDevice::selectPreset(const Index &index)
         throw Lzk::MockDeviceError(Lzk::DeviceError::ErrCode::UNKNOWN_RESOURCE);
     }
     // Decoded before anything changes, so a broken image leaves the device as it was.
-    const QByteArray image = it->second;
-    std::unique_ptr<Lzk::DPreset> decoded = decode(image);
+    const StoredImage stored = it->second;
+    std::unique_ptr<Lzk::DPreset> decoded = decode(stored.image);
     setActivePresetIdx_(index);
-    m_presetImages[Lzk::PresetInfoList::ActiveIndex] = image;
+    m_presetImages[Lzk::PresetInfoList::ActiveIndex] = stored;
     m_livePreset = std::move(decoded);
 }
 
@@ -307,8 +306,8 @@ void BsaMockDevice::followEncoder()
     try {
         selectPreset(selected);
     } catch (const Lzk::MockDeviceError &) {
-        qCWarning(lcBsaMock) << "Encoder position" << m_encoderIdx.first << m_encoderIdx.second
-                             << "selects" << indexText(selected)
+        qCWarning(lcBsaMock) << "Encoder position" << int(m_encoderIdx.first)
+                             << int(m_encoderIdx.second) << "selects" << indexText(selected)
                              << "without a stored preset; the active preset stays";
     }
 }
@@ -329,8 +328,8 @@ void BsaMockDevice::resetDevice()
 {
     const Lzk::PresetDescription *description
         = m_livePreset ? m_livePreset->presetDescription() : nullptr;
-    const Lzk::PresetTypeId typeId = m_livePreset ? m_livePreset->presetTypeId()
-                                                  : Lzk::PresetTypeId{0};
+    const Lzk::PresetTypeId typeId
+        = m_livePreset ? m_livePreset->presetTypeId() : Lzk::PresetTypeId{0};
     m_presetImages.clear();
     if (description) {
         Lzk::DPreset empty(description);
@@ -369,7 +368,8 @@ void BsaMockDevice::setDeviceData(const QByteArray &payload)
         setDeviceDataExtension(Lzk::DeviceDataExtension({payload.sliced(deviceDataHeadSize)}));
     } else {
         const std::optional<Lzk::tDeviceData> record = Lzk::tDeviceData::fromBytes(
-            QByteArrayView(payload).sliced(deviceDataHeadSize)
+            QByteArrayView(payload)
+                .sliced(deviceDataHeadSize)
                 .first(std::min<qsizetype>(payload.size() - deviceDataHeadSize,
                                            Lzk::tDeviceData::byteSize)));
         if (!record) {
@@ -390,9 +390,8 @@ void BsaMockDevice::setDeviceDataExtension(const Lzk::DeviceDataExtension &exten
     const QByteArrayView block = extension.blocks().first();
     // Applied to a copy: a record that cannot replace its counterpart changes nothing.
     Lzk::DeviceDataExtension updated = m_extension;
-    const auto lengthOf = [](Lzk::ExtensionRecordType type) {
-        return qsizetype(Lzk::extensionRecordLength(type));
-    };
+    const auto lengthOf
+        = [](Lzk::ExtensionRecordType type) { return qsizetype(Lzk::extensionRecordLength(type)); };
 
     if (const auto pos = firstCompleteRecord(block, quint8(Lzk::ExtensionRecordType::ModelInfo))) {
         const QByteArrayView raw = block.sliced(*pos, quint8(block.at(*pos + 1)));
@@ -407,7 +406,7 @@ void BsaMockDevice::setDeviceDataExtension(const Lzk::DeviceDataExtension &exten
         const QByteArrayView raw = block.sliced(*pos, quint8(block.at(*pos + 1)));
         const QByteArray record
             = fixedLengthRecord(raw, lengthOf(Lzk::ExtensionRecordType::InputSelectPlus));
-        qCDebug(lcBsaMock) << "Mock input select prio 0 inputtype ->" << quint8(record.at(6));
+        qCDebug(lcBsaMock) << "Mock input select prio 0 inputtype ->" << int(quint8(record.at(6)));
         Lzk::DeviceDataExtension::replaceInputSelectPlus(updated, record, 0);
     }
     if (const auto pos = firstCompleteRecord(block, quint8(Lzk::ExtensionRecordType::PilotTone))) {
@@ -422,7 +421,8 @@ void BsaMockDevice::setDeviceDataExtension(const Lzk::DeviceDataExtension &exten
     m_extension = updated;
 }
 
-QByteArray BsaMockDevice::responsePresetList(bool format2, bool withMapping, bool withFallback) const
+QByteArray
+BsaMockDevice::responsePresetList(bool format2, bool withMapping, bool withFallback) const
 {
     QByteArray out(genericWordSize, '\0');
     quint8 flags = format2 ? 0x10 : 0;
@@ -482,9 +482,9 @@ void BsaMockDevice::processFallbackMap(QByteArray data, bool withVersion)
 
     qCDebug(lcBsaMock) << "Received fallback mapping with" << entries.size() << "entries:";
     for (const Lzk::PresetFallbackMapEntry &entry : std::as_const(m_fallbackMap))
-        qCDebug(lcBsaMock).noquote() << "  Primary:" << indexText(entry.presetIdx)
-                                     << "DeviceSpec:" << entry.modelIds
-                                     << "-> Fallback:" << indexText(entry.fallbackIdx);
+        qCDebug(lcBsaMock).noquote()
+            << "  Primary:" << indexText(entry.presetIdx) << "DeviceSpec:" << entry.modelIds
+            << "-> Fallback:" << indexText(entry.fallbackIdx);
 }
 
 void BsaMockDevice::processPresetMapping(QByteArray data, bool withVersion)
@@ -516,13 +516,13 @@ void BsaMockDevice::processPresetMapping(QByteArray data, bool withVersion)
 QByteArray BsaMockDevice::responsePreset(const Index &index) const
 {
     const auto it = m_presetImages.find(index);
-    return it == m_presetImages.end() ? QByteArray() : it->second;
+    return it == m_presetImages.end() ? QByteArray() : it->second.image;
 }
 
 void BsaMockDevice::setPreset(const Index &index, const QByteArray &image)
 {
     std::unique_ptr<Lzk::DPreset> decoded = decode(image);
-    m_presetImages[index] = image;
+    m_presetImages[index] = describeImage(image, *decoded);
     if (index == Lzk::PresetInfoList::ActiveIndex)
         m_livePreset = std::move(decoded);
     updatePresetList();
@@ -557,7 +557,7 @@ std::unique_ptr<Lzk::DPreset> BsaMockDevice::buildCurrentPreset() const
     const auto it = m_presetImages.find(activePresetIdx_());
     if (it == m_presetImages.end())
         return nullptr;
-    return decode(it->second);
+    return decode(it->second.image);
 }
 
 } // namespace Lzl

@@ -55,7 +55,8 @@ public:
     Lzk::DeviceData deviceData() const override { return m_deviceData; }
     Lzk::DeviceDataExtension deviceDataExtension() const override { return m_extension; }
     quint32 uniqueId() const override { return m_uniqueId; }
-    std::pair<Lzk::AbstractHeaderPtr, QByteArray> executeCmd(const Lzk::DeviceCommand &cmd) override;
+    std::pair<Lzk::AbstractHeaderPtr, QByteArray>
+    executeCmd(const Lzk::DeviceCommand &cmd) override;
 
     // State, presets and encoder mapping
     void setLivePreset(const Lzk::DPreset *preset);
@@ -123,7 +124,17 @@ private:
     {
         bool operator()(const Index &a, const Index &b) const;
     };
-    using ImageStore = std::map<Index, QByteArray, IndexLess>;
+    // An image with what the preset list shows of it, read once when it arrives.
+    struct StoredImage
+    {
+        QByteArray image;
+        QString name;
+        Lzk::DeviceSpecMini spec;
+        int componentIdx = 0;
+    };
+    using ImageStore = std::map<Index, StoredImage, IndexLess>;
+
+    static StoredImage describeImage(const QByteArray &image, const Lzk::DPreset &decoded);
 
     std::unique_ptr<Lzk::DPreset> decode(const QByteArray &image) const;
     QByteArray encode(const Lzk::DPreset &preset) const;

@@ -1,5 +1,4 @@
 #include "bsamockdevice.h"
-
 #include "bsamocklogging.h"
 
 #include <base/binary/binaryerrors.h>
@@ -65,7 +64,8 @@ QList<int> BsaMockDevice::supportedFlagsForMessageType(int msgType, bool request
     }
 }
 
-std::pair<Lzk::AbstractHeaderPtr, QByteArray> BsaMockDevice::executeCmd(const Lzk::DeviceCommand &cmd)
+std::pair<Lzk::AbstractHeaderPtr, QByteArray>
+BsaMockDevice::executeCmd(const Lzk::DeviceCommand &cmd)
 {
     const auto *request = dynamic_cast<const Lzk::BasicHeader *>(cmd.header.get());
     if (!request) {
@@ -195,7 +195,8 @@ void BsaMockDevice::processLiveCmd(const QByteArray &payload)
         changed = true;
     }
     if (changed)
-        m_presetImages[Lzk::PresetInfoList::ActiveIndex] = encode(*m_livePreset);
+        m_presetImages[Lzk::PresetInfoList::ActiveIndex]
+            = describeImage(encode(*m_livePreset), *m_livePreset);
 }
 
 void BsaMockDevice::processConnectionPulse(const QByteArray &payload)
@@ -207,7 +208,7 @@ void BsaMockDevice::processConnectionPulse(const QByteArray &payload)
     const auto timeoutMs = Lzk::loadLe<quint16>(payload.constData() + 2);
     const auto period = quint8(payload.at(4));
     if (!m_connectionTimer->isActive())
-        qCDebug(lcBsaMock) << "Connection, monitoring period:" << period << "cs,"
+        qCDebug(lcBsaMock) << "Connection, monitoring period:" << int(period) << "cs,"
                            << "timeout:" << timeoutMs << "ms";
     if (period != 0)
         m_monitoringTimer->start(int(period) * 10);
