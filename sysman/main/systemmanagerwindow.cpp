@@ -6,6 +6,7 @@
 #include <app/core/logging.h>
 #include <app/core/widgethelpers.h>
 #include <app/shell/application.h>
+#include <domain/devicemanager/devicemanager.h>
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -35,6 +36,13 @@ SystemManagerWindow::SystemManagerWindow(const Lzk::DeviceConfigRepo *repo,
         connect(app, &Lzk::Application::fileOpenRequested, this,
                 &SystemManagerWindow::processFileOpenRequest);
     }
+
+    m_deviceManager = new Lzl::DeviceManager(m_repo, m_itf, this);
+    // Devices keep their control connection until told; let them go before the program ends.
+    connect(qApp, &QCoreApplication::aboutToQuit, m_deviceManager,
+            &Lzl::DeviceManager::stopAllConnections);
+    m_deviceManager->initSerialPolling();
+    m_deviceManager->initIpPolling();
 }
 
 QString SystemManagerWindow::moduleName() const

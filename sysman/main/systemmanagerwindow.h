@@ -7,6 +7,10 @@ namespace Lzk {
 class DeviceConfigRepo;
 } // namespace Lzk
 
+namespace Lzl {
+class DeviceManager;
+} // namespace Lzl
+
 namespace Zks::Man {
 
 // The System Manager's main window. It answers the messages of later program starts; the
@@ -27,11 +31,13 @@ public:
     QString moduleName() const;
     int flashMbit() const { return m_flashMbit; }
     QHostAddress interfaceAddress() const { return m_itf; }
+    Lzl::DeviceManager *deviceManager() const { return m_deviceManager; }
 
 private:
     const Lzk::DeviceConfigRepo *m_repo = nullptr;
     int m_flashMbit = 0;
     QHostAddress m_itf;
+    Lzl::DeviceManager *m_deviceManager = nullptr; // child
 };
 
 } // namespace Zks::Man
