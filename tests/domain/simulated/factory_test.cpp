@@ -7,17 +7,21 @@
 #include <base/files/fileutils.h>
 #include <base/presettree/dpreset.h>
 #include <base/presettree/treeitemaddresshelper.h>
+#include <domain/devicemanager/devicemanager.h>
 #include <domain/firmware/firmwarerepositoryuniversal.h>
 #include <domain/projectdb/dbmanager.h>
 #include <domain/projectdb/presetlistsqlmodel.h>
 #include <domain/projectdb/projectsettings.h>
 #include <domain/simulated/amp2mockdevice.h>
 #include <domain/simulated/bsamockdevice.h>
+#include <domain/simulated/mockdevicelistmodel.h>
 #include <domain/simulated/zprmockdevice.h>
+#include <domain/sync/abstractsyncmanager.h>
 
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -484,6 +488,78 @@ TEST_F(FactoryProjectTest, brokenPresetInstallsNothingAndSendsNothing)
     EXPECT_EQ(device->presetList().sizeOnComponent(0), 0);
     EXPECT_EQ(device->activeIdx(), Lzk::PresetInfoList::ActiveIndex);
     EXPECT_EQ(device->deviceDataExtension().blocks().value(0), extensionBefore);
+}
+
+// As the simulated-device dialog does: build, hand to the device manager, keep in the list.
+class FactoryDeviceManagerTest : public ShippedRepoTest
+{
+protected:
+    void SetUp() override
+    {
+        list = std::make_unique<Lzl::MockDeviceListModel>();
+        manager = std::make_unique<Lzl::DeviceManager>(s_repo, QHostAddress::LocalHost);
+    }
+    void TearDown() override
+    {
+        // The sync managers' requests end against their devices before either goes.
+        manager->stopAllConnections();
+        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        manager.reset();
+        list.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::unique_ptr<Lzl::MockDeviceListModel> list;
+    std::unique_ptr<Lzl::DeviceManager> manager;
+};
+
+TEST_F(FactoryDeviceManagerTest, injectedDeviceIsReadByItsSyncManager)
+{
+    using Lzl::AbstractSyncManager;
+    const struct
+    {
+        Lzk::DeviceSpecMini spec;
+        const char *name;
+    } cases[] = {
+        {Lzk::DeviceSpecMini(Lzk::VendorId{1}, DeviceTypeId{132}), "Zpr Module"},
+        {DAGlobalBin::Spec4A8C(), "Amp Two"},
+        {Lzk::DeviceSpecMini(Lzk::VendorId{0x1D}, DeviceTypeId{273}, {1}), "Beam"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MockDeviceFactory factory(s_repo);
+        factory.setSpecMini(c.spec);
+        factory.setName(QString::fromLatin1(c.name));
+        std::unique_ptr<Lzk::MockDevice> built = factory.buildDevice(true);
+        built->setAnswerDelay(0);
+        Lzk::MockDevice *device = built.get();
+        list->addDevice(std::move(built));
+
+        const QSignalSpy found(manager.get(), &Lzl::DeviceManager::deviceFound);
+        manager->injectDevice(device);
+        ASSERT_EQ(found.size(), 1);
+        AbstractSyncManager *syncer = manager->syncerForDevice(device);
+        ASSERT_NE(syncer, nullptr);
+        EXPECT_TRUE(syncer->isOnline());
+
+        const auto inSync = [syncer](AbstractSyncManager::LinkCategory cat) {
+            return syncer->currentLinkStateForCategory(cat) == AbstractSyncManager::InSync;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return inSync(AbstractSyncManager::DeviceDataLink)
+                       && inSync(AbstractSyncManager::PresetListLink);
+            },
+            5000))
+            << "device data " << syncer->currentLinkStateForCategory(AbstractSyncManager::DeviceDataLink)
+            << ", preset list "
+            << syncer->currentLinkStateForCategory(AbstractSyncManager::PresetListLink);
+        EXPECT_EQ(syncer->deviceData().name(), QString::fromLatin1(c.name));
+        EXPECT_EQ(syncer->uniqueId(), device->uniqueId());
+    }
+    EXPECT_EQ(list->names(),
+              (QStringList{QStringLiteral("Zpr Module"), QStringLiteral("Amp Two"), QStringLiteral("Beam")}));
 }
 
 } // namespace
