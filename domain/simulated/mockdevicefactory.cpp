@@ -61,15 +61,12 @@ void writeAmp2ExampleChannel(Lzk::DPreset &preset)
     const TIAddr input = Ah::in(0);
     preset.setNChildren(TIAddr{"device"}, QStringLiteral("input"), 1);
     preset.setNChildren(input, QStringLiteral("eq"), 7);
-    preset.writeValue(TIAddr{input, "speaker-preset-ref", "product-line-id"},
-                      QStringLiteral("mock.sys1"),
-                      false);
-    preset.writeValue(TIAddr{input, "speaker-preset-ref", "speaker-component-id"},
-                      QStringLiteral("2way"),
-                      false);
-    preset.writeValue(TIAddr{input, "speaker-preset-ref", "preset-id"},
-                      QStringLiteral("default"),
-                      false);
+    preset.writeValue(
+        TIAddr{input, "speaker-preset-ref", "product-line-id"}, QStringLiteral("mock.sys1"), false);
+    preset.writeValue(
+        TIAddr{input, "speaker-preset-ref", "speaker-component-id"}, QStringLiteral("2way"), false);
+    preset.writeValue(
+        TIAddr{input, "speaker-preset-ref", "preset-id"}, QStringLiteral("default"), false);
     preset.writeValue(TIAddr{input, "inputtype"}, 3, false);
     preset.writeValue(TIAddr{input, "name"}, QStringLiteral("Example Channel"), false);
     preset.writeValue(TIAddr{input, "colour"}, QColor(5, 20, 178), false);
@@ -181,8 +178,8 @@ std::unique_ptr<Amp2MockDevice> MockDeviceFactory::buildAmp2Device(bool withFixt
 std::unique_ptr<ZprMockDevice> MockDeviceFactory::buildZprDevice(Lzk::DeviceTypeId type) const
 {
     Q_ASSERT(m_configRepo);
-    const std::unique_ptr<Lzk::DPreset> preset = m_configRepo->createEmptyPresetUP(
-        DeviceConfigHelper::developerPresetIdByDeviceId(type));
+    const std::unique_ptr<Lzk::DPreset> preset
+        = m_configRepo->createEmptyPresetUP(DeviceConfigHelper::developerPresetIdByDeviceId(type));
     auto device = std::make_unique<ZprMockDevice>(m_templateData, m_configRepo, takeUniqueId());
     device->setAnswerDelay(defaultAnswerDelayMs);
     device->setLivePreset(preset.get());
@@ -238,7 +235,8 @@ MockDeviceFactory::buildDeviceFromDb(const DbManager &project,
 
 void MockDeviceFactory::tryInstallProjectOnDevice(ZprMockDevice &device, const DbManager &project)
 {
-    if (const std::unique_ptr<BinaryPresetListSqlModel> binaries = project.buildBinaryPresetModel()) {
+    if (const std::unique_ptr<BinaryPresetListSqlModel> binaries
+        = project.buildBinaryPresetModel()) {
         for (int row = 0; row < binaries->rowCount(); ++row)
             device.addBinaryPreset(binaries->binaryPreset(row), false);
     } else {
@@ -262,14 +260,12 @@ void MockDeviceFactory::tryInstallProjectOnDevice(ZprMockDevice &device, const D
     if (Lzk::PresetListSyncer *syncer = device.presetListSyncer())
         syncer->recallPresetByIdx(Lzk::PresetInfoList::Index{0, false, 0}, {});
     // Input selection record: type 1, length 4, input 1.
-    device.submitDeviceDataExtension(QByteArray("\x01\x04\x01\x00", 4),
-                                     Lzk::Device::allComponents);
+    device.submitDeviceDataExtension(QByteArray("\x01\x04\x01\x00", 4), Lzk::Device::allComponents);
     if (const ProjectSettings *settings = MockFactoryDetail::settingsRowOf(project)) {
-        device.submitDeviceDataExtension(buildModelInfoExtension(settings->modelName(),
-                                                                 settings->modelId(),
-                                                                 std::nullopt,
-                                                                 QString()),
-                                         Lzk::Device::allComponents);
+        device.submitDeviceDataExtension(
+            buildModelInfoExtension(
+                settings->modelName(), settings->modelId(), std::nullopt, QString()),
+            Lzk::Device::allComponents);
     }
 }
 

@@ -49,9 +49,10 @@ public:
     const Lzk::DeviceSpecMini &specMini() const { return m_specMini; }
     const QString &modelName() const { return m_modelName; }
 
-    // Every builder takes the next unique id, sets the answer delay to defaultAnswerDelayMs
-    // and gives the device its live preset. Exceptions of the repository or the device pass
-    // to the caller; the unique id stays used.
+    // Every builder makes the live preset, takes the next unique id, sets the answer delay to
+    // defaultAnswerDelayMs and hands the preset to the device. Exceptions pass to the caller;
+    // an id taken before the failure stays used.
+
     // By the template's device type: 176 and 177 Amp2, 273 beam-steering, any other ZPR. The
     // fixture flag matters to Amp2 devices only.
     std::unique_ptr<Lzk::MockDevice> buildDevice(bool withFixture) const;
@@ -63,16 +64,16 @@ public:
 
     // A ZPR module as a developer project describes it, with the project's presets installed.
     // Fills the template from the project first.
-    std::unique_ptr<ZprMockDevice> buildDeviceFromDb(const DbManager &project,
-                                                     const FirmwareRepositoryUniversal &firmwareRepo);
+    std::unique_ptr<ZprMockDevice>
+    buildDeviceFromDb(const DbManager &project, const FirmwareRepositoryUniversal &firmwareRepo);
     // Stores the project's presets as factory presets, then recalls the first one and sends
     // the input selection and model records through the device's own request path. A project
     // with a preset that cannot be encoded installs nothing.
     static void tryInstallProjectOnDevice(ZprMockDevice &device, const DbManager &project);
 
     // The newest indexed firmware of the device, else a fixed version per family.
-    static Lzk::FirmwareVersionNumber currentFirmware(const FirmwareRepositoryUniversal &firmwareRepo,
-                                                      const Lzk::DeviceData &device);
+    static Lzk::FirmwareVersionNumber
+    currentFirmware(const FirmwareRepositoryUniversal &firmwareRepo, const Lzk::DeviceData &device);
 
     // The id the next built device gets.
     static quint32 nextUniqueId() { return s_nextUid; }

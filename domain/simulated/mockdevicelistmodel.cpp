@@ -34,8 +34,8 @@ void MockDeviceListModel::addDevice(std::unique_ptr<Lzk::MockDevice> device)
 Lzk::MockDevice *MockDeviceListModel::deviceForRow(int row) const
 {
     if (row < 0 || row >= int(m_devices.size())) {
-        qCWarning(lcSimDeviceList) << "No simulated device in row" << row << "of"
-                                   << m_devices.size();
+        qCWarning(lcSimDeviceList)
+            << "No simulated device in row" << row << "of" << m_devices.size();
         return nullptr;
     }
     return m_devices[size_t(row)].get();
@@ -63,8 +63,7 @@ QVariant MockDeviceListModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
     const int row = index.row();
-    if (index.model() != this || index.column() != 0 || row < 0
-        || row >= int(m_devices.size())) {
+    if (index.model() != this || index.column() != 0 || row < 0 || row >= int(m_devices.size())) {
         qCWarning(lcSimDeviceList) << "No simulated device for index" << index;
         return {};
     }

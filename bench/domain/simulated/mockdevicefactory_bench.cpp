@@ -38,6 +38,10 @@ void BM_MockDeviceFactory_build100(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * nDevices);
 }
-BENCHMARK(BM_MockDeviceFactory_build100)->Arg(132)->Arg(176)->Arg(273)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MockDeviceFactory_build100)
+    ->Arg(132)
+    ->Arg(176)
+    ->Arg(273)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

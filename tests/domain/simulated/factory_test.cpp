@@ -1,5 +1,3 @@
-#include <domain/simulated/mockdevicefactory.h>
-
 #include <base/binary/daglobal/daglobalspecs.h>
 #include <base/core/exception.h>
 #include <base/device/modelinfo.h>
@@ -9,11 +7,13 @@
 #include <base/presettree/treeitemaddresshelper.h>
 #include <domain/devicemanager/devicemanager.h>
 #include <domain/firmware/firmwarerepositoryuniversal.h>
+#include <domain/projectdb/binarypresetlistsqlmodel.h>
 #include <domain/projectdb/dbmanager.h>
 #include <domain/projectdb/presetlistsqlmodel.h>
 #include <domain/projectdb/projectsettings.h>
 #include <domain/simulated/amp2mockdevice.h>
 #include <domain/simulated/bsamockdevice.h>
+#include <domain/simulated/mockdevicefactory.h>
 #include <domain/simulated/mockdevicelistmodel.h>
 #include <domain/simulated/zprmockdevice.h>
 #include <domain/sync/abstractsyncmanager.h>
@@ -28,7 +28,6 @@
 
 #include <cmath>
 #include <optional>
-
 #include <tests/base/devices/requestoutcome.h>
 #include <tests/base/devices/requestwatch.h>
 #include <tests/domain/config/shippedrepotest.h>
@@ -135,7 +134,7 @@ TEST(MockDeviceFactory, currentFirmwareFallsBackPerFamily)
         {132, 0, {2, 3, 4, 5}},   // indexed
         {176, 1, {0, 104, 2, 0}}, // indexed
         {176, 0, {1, 0, 0, 0}},
-        {132, 3, {1, 2, 0, 0}},   // ZPR hardware without a file
+        {132, 3, {1, 2, 0, 0}}, // ZPR hardware without a file
         {128, 5, {1, 2, 0, 0}},
         {154, 0, {0, 103, 0, 0}}, // type 154 reads its own firmware line
         {134, 2, {1, 0, 0, 0}},   // not ZPR hardware
@@ -297,8 +296,9 @@ TEST_F(FactoryDeviceTest, amp2FixtureGivesTheExampleChannel)
     EXPECT_EQ(live->readValue(TIAddr{input, "colour"}).value<QColor>(), QColor(5, 20, 178));
     EXPECT_EQ(live->readValue(TIAddr{input, "speaker-preset-ref", "product-line-id"}).toString(),
               QStringLiteral("mock.sys1"));
-    EXPECT_EQ(live->readValue(TIAddr{input, "speaker-preset-ref", "speaker-component-id"}).toString(),
-              QStringLiteral("2way"));
+    EXPECT_EQ(
+        live->readValue(TIAddr{input, "speaker-preset-ref", "speaker-component-id"}).toString(),
+        QStringLiteral("2way"));
     EXPECT_EQ(live->readValue(TIAddr{input, "speaker-preset-ref", "preset-id"}).toString(),
               QStringLiteral("default"));
     ASSERT_EQ(live->nChildren(input, QStringLiteral("eq")), 7);
@@ -310,7 +310,8 @@ TEST_F(FactoryDeviceTest, amp2FixtureGivesTheExampleChannel)
         EXPECT_NEAR(live->readValue(TIAddr{input, "eq", band, "frequency"}).toDouble(),
                     frequencies[band],
                     frequencies[band] * 0.01);
-        EXPECT_NEAR(live->readValue(TIAddr{input, "eq", band, "gain"}).toDouble(), gains[band], 0.05);
+        EXPECT_NEAR(
+            live->readValue(TIAddr{input, "eq", band, "gain"}).toDouble(), gains[band], 0.05);
         EXPECT_NEAR(live->readValue(TIAddr{input, "eq", band, "quality"}).toDouble(), 1.4, 0.05);
         EXPECT_TRUE(live->readValue(TIAddr{input, "eq", band, "active"}).toBool());
     }
@@ -426,6 +427,33 @@ TEST_F(FactoryProjectTest, projectDescribesTheDeviceAndItsPresetsAreRecalled)
     ZkTest::settle();
 }
 
+TEST_F(FactoryProjectTest, exportedDefinitionInstallsItsDeviceImagesInRowOrder)
+{
+    const auto db = makeProject({});
+    QSqlQuery query(db->database());
+    ASSERT_TRUE(query.exec(QStringLiteral("UPDATE presets SET is_exported = 1")));
+    db->reloadModels();
+    const QString target = m_appData.filePath(QStringLiteral("export.ddd"));
+    ASSERT_EQ(db->exportDdd(target, true, true, Lzl::NoPresetHash), Lzl::DbManager::Exported);
+    const auto definition = Lzl::DbManager::makeReadonlyDbManager(s_repo, target);
+    const auto images = definition->buildBinaryPresetModel();
+    ASSERT_TRUE(images);
+    ASSERT_EQ(images->rowCount(), 2);
+
+    const auto device = buildFrom(*definition);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->responsePreset({0, false, 0}), images->binaryPreset(0));
+    EXPECT_EQ(device->responsePreset({1, false, 0}), images->binaryPreset(1));
+    EXPECT_FALSE(device->hasStoredPreset({2, false, 0}));
+    EXPECT_EQ(device->presetList().sizeOnComponent(0), 2);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return device->activeIdx() == Lzk::PresetInfoList::Index{0, false, 0};
+        },
+        5000));
+    ZkTest::settle();
+}
+
 TEST_F(FactoryProjectTest, vendorOutsideAByteBecomesUnset)
 {
     const struct
@@ -448,7 +476,8 @@ TEST_F(FactoryProjectTest, vendorOutsideAByteBecomesUnset)
 
 TEST_F(FactoryProjectTest, invalidProjectDeviceNameKeepsTheTemplateName)
 {
-    const QString names[] = {QString(32, u'x'), QString(40, u'x'), QStringLiteral(""), QStringLiteral("\u4e2d")};
+    const QString names[]
+        = {QString(32, u'x'), QString(40, u'x'), QStringLiteral(""), QStringLiteral("\u4e2d")};
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         Project p;
@@ -552,14 +581,17 @@ TEST_F(FactoryDeviceManagerTest, injectedDeviceIsReadByItsSyncManager)
                        && inSync(AbstractSyncManager::PresetListLink);
             },
             5000))
-            << "device data " << syncer->currentLinkStateForCategory(AbstractSyncManager::DeviceDataLink)
+            << "device data "
+            << syncer->currentLinkStateForCategory(AbstractSyncManager::DeviceDataLink)
             << ", preset list "
             << syncer->currentLinkStateForCategory(AbstractSyncManager::PresetListLink);
         EXPECT_EQ(syncer->deviceData().name(), QString::fromLatin1(c.name));
         EXPECT_EQ(syncer->uniqueId(), device->uniqueId());
     }
     EXPECT_EQ(list->names(),
-              (QStringList{QStringLiteral("Zpr Module"), QStringLiteral("Amp Two"), QStringLiteral("Beam")}));
+              (QStringList{QStringLiteral("Zpr Module"),
+                           QStringLiteral("Amp Two"),
+                           QStringLiteral("Beam")}));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
-#include <domain/simulated/mockdevicelistmodel.h>
-
 #include <base/devices/mockdevice.h>
+#include <domain/simulated/mockdevicelistmodel.h>
 
 #include <gtest/gtest.h>
 
@@ -71,15 +70,15 @@ TEST(MockDeviceListModel, deletesItsDevicesNewestFirst)
     QStringList destroyed;
     for (const QString &name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
         auto device = namedDevice(name);
-        QObject::connect(device.get(), &QObject::destroyed, [&destroyed, name] {
-            destroyed.append(name);
-        });
+        QObject::connect(
+            device.get(), &QObject::destroyed, [&destroyed, name] { destroyed.append(name); });
         model->addDevice(std::move(device));
     }
     const QPointer<Lzk::MockDevice> kept = model->deviceForRow(0);
     model.reset();
     EXPECT_TRUE(kept.isNull());
-    EXPECT_EQ(destroyed, (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_EQ(destroyed,
+              (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
 }
 
 } // namespace
