@@ -40,9 +40,8 @@ struct ZprBenchRig
 {
     ZprBenchRig()
         : repo(QDir(Lzl::DCRUniversal::shippedFolder()), Lzl::DCRUniversal::shippedFnams())
-        , device(Lzk::DeviceData(ZkTest::makeRecord(QStringLiteral("Bench"), 135)),
-                 &repo,
-                 0xFFFF0000)
+        , device(
+              Lzk::DeviceData(ZkTest::makeRecord(QStringLiteral("Bench"), 135)), &repo, 0xFFFF0000)
     {
         device.setAnswerDelay(0);
         auto preset = repo.createEmptyPresetUP(Lzk::PresetTypes::Zpr);
@@ -98,10 +97,8 @@ void BM_ZprMockDevice_monitoringPacket(benchmark::State &state)
     ZprBenchRig rig;
     Lzl::ZprMockDevice::resetLevelCounter();
     int packets = 0;
-    QObject::connect(&rig.device,
-                     &Lzk::Device::receivedMonitoringData,
-                     &rig.device,
-                     [&packets] { ++packets; });
+    QObject::connect(
+        &rig.device, &Lzk::Device::receivedMonitoringData, &rig.device, [&packets] { ++packets; });
     for (auto _ : state)
         rig.device.sendMonitoringPacket();
     if (packets != int(state.iterations()))

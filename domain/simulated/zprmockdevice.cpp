@@ -180,8 +180,8 @@ void ZprMockDevice::setPreset(const Index &index, const QByteArray &image)
     const QByteArray name
         = Lzk::TreeItemAddressHelper::readPresetName(preset.get()).toLatin1().left(22);
     std::copy(name.begin(), name.end(), record.name.begin());
-    PresetInfoList::UniversalPresetInfo entry = PresetInfoList::UniversalPresetInfo::fromTPresetInfo(
-        record);
+    PresetInfoList::UniversalPresetInfo entry
+        = PresetInfoList::UniversalPresetInfo::fromTPresetInfo(record);
     entry.idx = index;
 
     QList<PresetInfoList::UniversalPresetInfo> entries = m_presetList.data();
@@ -308,8 +308,8 @@ void ZprMockDevice::setDeviceData(const QByteArray &payload)
         throw Lzk::MockDeviceError(Lzk::DeviceError::ErrCode::BAD_REQUEST);
     }
     if (!(quint8(payload.at(0)) & 0x01)) {
-        const std::optional<Lzk::DeviceData> data = Lzk::DeviceData::fromBytes(
-            payload.mid(2, Lzk::tDeviceData::byteSize));
+        const std::optional<Lzk::DeviceData> data
+            = Lzk::DeviceData::fromBytes(payload.mid(2, Lzk::tDeviceData::byteSize));
         if (payload.size() < deviceDataReplySize || !data) {
             qCWarning(lcZprMock) << "Device data write too short:" << payload.size();
             throw Lzk::MockDeviceError(Lzk::DeviceError::ErrCode::BAD_REQUEST);
@@ -338,19 +338,18 @@ void ZprMockDevice::setDeviceData(const QByteArray &payload)
         replaceExtensionInputItem(extension, *input, 0);
     }
     if (gain) {
-        const quint16 value = gain->size() >= 4 ? qFromLittleEndian<quint16>(gain->constData() + 2)
-                                                : 0;
-        const quint16 status = gain->size() >= 6
-                                   ? qFromLittleEndian<quint16>(gain->constData() + 4)
-                                   : 0;
-        qCDebug(lcZprMock).nospace() << "Mock master gain -> " << value << ", status: 0x"
-                                     << Qt::hex << status;
+        const quint16 value
+            = gain->size() >= 4 ? qFromLittleEndian<quint16>(gain->constData() + 2) : 0;
+        const quint16 status
+            = gain->size() >= 6 ? qFromLittleEndian<quint16>(gain->constData() + 4) : 0;
+        qCDebug(lcZprMock).nospace()
+            << "Mock master gain -> " << value << ", status: 0x" << Qt::hex << status;
         replaceExtensionMasterGainItem(extension, *gain, 0);
     }
     if (model) {
         QByteArray received = model->leftJustified(50, '\0').left(50);
-        const std::optional<QByteArray> own = extension.readRecord(
-            0, Lzk::ExtensionRecordType::ModelInfo);
+        const std::optional<QByteArray> own
+            = extension.readRecord(0, Lzk::ExtensionRecordType::ModelInfo);
         if (own) {
             const bool takeSecondId = quint8(received.at(28)) & 0x01;
             received[28] = own->at(28);
@@ -361,11 +360,12 @@ void ZprMockDevice::setDeviceData(const QByteArray &payload)
             }
         }
         const bool hasSecond = quint8(received.at(28)) & 0x01;
-        qCDebug(lcZprMock) << "Mock -> modelName:" << QString::fromLatin1(received.mid(2, 24))
+        qCDebug(lcZprMock) << "Mock -> modelName:"
+                           << QString::fromLatin1(received.mid(2, 24).split('\0').first())
                            << "modelId:" << qFromLittleEndian<quint16>(received.constData() + 26)
                            << "vendorSerial:"
-                           << (hasSecond ? QString::number(qFromLittleEndian<quint16>(
-                                               received.constData() + 30))
+                           << (hasSecond ? QString::number(
+                                   qFromLittleEndian<quint16>(received.constData() + 30))
                                          : QStringLiteral("None"));
         Lzk::DeviceDataExtension::replaceModelInfo(extension, received, 0);
     }
@@ -378,8 +378,8 @@ void ZprMockDevice::setDeviceData(const QByteArray &payload)
         record.vendorId = quint8(v[10]);
         qCDebug(lcZprMock) << "Mock -> vendorId:" << Qt::hex << record.vendorId
                            << "hwFeatures:" << Qt::bin << record.hardwareFeatures
-                           << "deviceTypeId:" << Qt::hex << record.deviceTypeId << "serial:"
-                           << Qt::dec << record.serial;
+                           << "deviceTypeId:" << Qt::hex << record.deviceTypeId
+                           << "serial:" << Qt::dec << record.serial;
     }
     m_extension = extension;
     m_deviceData = deviceData;

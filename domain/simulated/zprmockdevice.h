@@ -27,8 +27,7 @@ namespace Lzl {
 // Orders preset indexes as the device lists them: user flag, then bank, then number.
 struct ZprIndexLess
 {
-    bool operator()(const Lzk::PresetInfoList::Index &a,
-                    const Lzk::PresetInfoList::Index &b) const
+    bool operator()(const Lzk::PresetInfoList::Index &a, const Lzk::PresetInfoList::Index &b) const
     {
         if (a.up != b.up)
             return b.up;

@@ -1,5 +1,4 @@
 #include "zprmockdevice.h"
-
 #include "zprmocklog.h"
 
 #include <base/binary/namefromfixedbuffer.h>
@@ -25,10 +24,9 @@ using Lzk::BasicHeader;
 using Lzk::DeviceError;
 using Lzk::MockDeviceError;
 
-constexpr std::array<float, 23> levelTable{0.02f, 0.05f, 0.1f,  0.04f, 0.2f,   0.03f,
-                                           0.5f,  0.45f, 0.006f, 0.7f, 0.09f,  1.5f,
-                                           0.6f,  0.1f,  0.8f,  0.07f, 0.05f,  0.15f,
-                                           0.015f, 0.02f, 0.003f, 0.002f, 0.014f};
+constexpr std::array<float, 23> levelTable{
+    0.02f, 0.05f, 0.1f, 0.04f, 0.2f,  0.03f, 0.5f,   0.45f, 0.006f, 0.7f,   0.09f, 1.5f,
+    0.6f,  0.1f,  0.8f, 0.07f, 0.05f, 0.15f, 0.015f, 0.02f, 0.003f, 0.002f, 0.014f};
 constexpr int nInputLevels = 4;
 constexpr int nOutputLevels = 6;
 constexpr int pulseSize = 5;
@@ -77,7 +75,8 @@ quint8 ZprMockDevice::supportedFlagsForMessageType(int msgType, bool)
     }
 }
 
-std::pair<Lzk::AbstractHeaderPtr, QByteArray> ZprMockDevice::executeCmd(const Lzk::DeviceCommand &cmd)
+std::pair<Lzk::AbstractHeaderPtr, QByteArray>
+ZprMockDevice::executeCmd(const Lzk::DeviceCommand &cmd)
 {
     const auto *command = dynamic_cast<const BasicHeader *>(cmd.header.get());
     const std::optional<Lzk::tGenericMsg> word = command ? command->genericMsg() : std::nullopt;
@@ -197,8 +196,8 @@ bool ZprMockDevice::processLiveCmd(const QByteArray &payload)
     constexpr qsizetype recordSize = Lzk::tV2LiveCommandMsg::byteSize;
     qsizetype pos = 0;
     while (payload.size() - pos >= recordSize) {
-        const Lzk::tV2LiveCommandMsg msg = Lzk::loadRecord<Lzk::tV2LiveCommandMsg>(
-            payload.constData() + pos);
+        const Lzk::tV2LiveCommandMsg msg
+            = Lzk::loadRecord<Lzk::tV2LiveCommandMsg>(payload.constData() + pos);
         pos += recordSize;
         if (msg.controlFlags & Lzk::tV2LiveCommandMsg::textPayloadBit) {
             // A text value: its bytes follow the record and are not further records.

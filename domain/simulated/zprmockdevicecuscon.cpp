@@ -1,5 +1,4 @@
 #include "zprmockdevice.h"
-
 #include "zprmocklog.h"
 
 #include <base/binary/binaryconverter.h>
@@ -75,9 +74,8 @@ void ZprMockDevice::processControllerDefinition(const QByteArray &record, const 
         qCWarning(lcZprMock) << "Received illegal cuscon definition";
         throw MockDeviceError(DeviceError::ErrCode::BAD_REQUEST);
     }
-    const QByteArray name = Lzk::nameFromFixedBuffer(record.constData() + 9,
-                                                     int(Lzk::tCusConInfo::idSize),
-                                                     true);
+    const QByteArray name
+        = Lzk::nameFromFixedBuffer(record.constData() + 9, int(Lzk::tCusConInfo::idSize), true);
     qCDebug(lcZprMock) << technicalName() << "got controller" << name;
     if (m_cusCons.count(name)) {
         qCWarning(lcZprMock) << "Unrecognised attempt to overwrite CusCon" << name;
@@ -91,8 +89,8 @@ void ZprMockDevice::processControllerDefinition(const QByteArray &record, const 
     try {
         Lzk::tCusConInfoWithName info;
         info.info = Lzk::loadRecord<Lzk::tCusConInfo>(record.constData() + 2);
-        const QByteArray displayName = Lzk::nameFromFixedBuffer(
-            data.constData() + data.size() - pos, 32, false);
+        const QByteArray displayName
+            = Lzk::nameFromFixedBuffer(data.constData() + data.size() - pos, 32, false);
         std::copy(displayName.begin(), displayName.end(), info.name.begin());
         Lzk::CusConDefinition definition(info);
         definition.readBackFromDevice(m_uniqueId, data, *binaryConverter());
@@ -131,9 +129,8 @@ void ZprMockDevice::processCusConCmd(const QByteArray &payload)
         qCWarning(lcZprMock) << "Received illegal cuscon cmd:" << payload.toHex();
         throw MockDeviceError(DeviceError::ErrCode::BAD_REQUEST);
     }
-    const QByteArray name = Lzk::nameFromFixedBuffer(payload.constData() + 2,
-                                                     int(Lzk::tCusConInfo::idSize),
-                                                     true);
+    const QByteArray name
+        = Lzk::nameFromFixedBuffer(payload.constData() + 2, int(Lzk::tCusConInfo::idSize), true);
     const int position = quint8(payload.at(25));
     const auto type = Lzk::CusConCtlType(quint8(payload.at(26)));
     const auto it = m_cusCons.find(name);

@@ -11,9 +11,9 @@
 #include <base/protocol/commands/abstractdevicecommandfactory.h>
 #include <base/protocol/commands/v2payloads.h>
 
-#include <QtEndian>
-
 #include <gtest/gtest.h>
+
+#include <QtEndian>
 
 #include <tests/support/logcapture.h>
 
@@ -51,10 +51,8 @@ protected:
         return runRequest(request);
     }
 
-    static QByteArray controlCommand(const QByteArray &id,
-                                     int position,
-                                     CusConCtlType type,
-                                     const QByteArray &value)
+    static QByteArray
+    controlCommand(const QByteArray &id, int position, CusConCtlType type, const QByteArray &value)
     {
         QByteArray payload(27, '\0');
         payload.replace(2, id.size(), id);
@@ -113,8 +111,9 @@ TEST_F(ZprCusConTest, listOfADeviceWithoutControllersIsTheWordAlone)
 
 TEST_F(ZprCusConTest, installListReadAndRefuseASecondDefinitionOfTheSameName)
 {
-    const auto definition = controller(
-        "Stage", {{CusConCtlType::Gain, {"device", "output", 0}}, {CusConCtlType::Mute, {"device", "input", 1}}});
+    const auto definition = controller("Stage",
+                                       {{CusConCtlType::Gain, {"device", "output", 0}},
+                                        {CusConCtlType::Mute, {"device", "input", 1}}});
     ASSERT_TRUE(install(definition).finished);
     ASSERT_EQ(device->cusCons().size(), 1u);
     const Lzk::CusConDefinition &held = device->cusCons().at("Stage").first;
@@ -169,15 +168,26 @@ TEST_F(ZprCusConTest, controlCommandsAreCheckedBeforeTheyChangeAValue)
         const char *warning;
     };
     const QList<Case> cases{
-        {"short record", QByteArray(26, '\0'), ErrCode::BAD_REQUEST, "Received illegal cuscon cmd:"},
-        {"unknown name", controlCommand("Four", 0, CusConCtlType::Gain, gainValue(1)),
-         ErrCode::UNKNOWN_RESOURCE, "non-existing cusCon"},
-        {"position 3 of three", controlCommand("Three", 3, CusConCtlType::Mute, bytes({1})),
-         ErrCode::UNKNOWN_RESOURCE, "not existant in cusCon"},
-        {"type mismatch", controlCommand("Three", 0, CusConCtlType::Mute, bytes({1})),
-         ErrCode::UNKNOWN_RESOURCE, "ctlType mismatch in cusCon"},
-        {"value missing", controlCommand("Three", 0, CusConCtlType::Gain, {}),
-         ErrCode::UNKNOWN_RESOURCE, "FAIL: unknown ctlType"},
+        {"short record",
+         QByteArray(26, '\0'),
+         ErrCode::BAD_REQUEST,
+         "Received illegal cuscon cmd:"},
+        {"unknown name",
+         controlCommand("Four", 0, CusConCtlType::Gain, gainValue(1)),
+         ErrCode::UNKNOWN_RESOURCE,
+         "non-existing cusCon"},
+        {"position 3 of three",
+         controlCommand("Three", 3, CusConCtlType::Mute, bytes({1})),
+         ErrCode::UNKNOWN_RESOURCE,
+         "not existant in cusCon"},
+        {"type mismatch",
+         controlCommand("Three", 0, CusConCtlType::Mute, bytes({1})),
+         ErrCode::UNKNOWN_RESOURCE,
+         "ctlType mismatch in cusCon"},
+        {"value missing",
+         controlCommand("Three", 0, CusConCtlType::Gain, {}),
+         ErrCode::UNKNOWN_RESOURCE,
+         "FAIL: unknown ctlType"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,8 +216,9 @@ TEST_F(ZprCusConTest, erasingFoldsGainAndDelayIntoTheLivePreset)
     // Type 16 reads the values whether or not it carries REQ.
     const QByteArray values = answer(command(16, true, Lzk::recordBytes(infoOf("Fold")))).second;
     EXPECT_EQ(answer(command(16, false, Lzk::recordBytes(infoOf("Fold")))).second, values);
-    EXPECT_EQ(device->binaryConverter()->buildCusConValuesFromBinaryPlusHeader(values)->ctlValues.size(),
-              2);
+    EXPECT_EQ(
+        device->binaryConverter()->buildCusConValuesFromBinaryPlusHeader(values)->ctlValues.size(),
+        2);
 
     ASSERT_FALSE(refusal(command(15, false, Lzk::recordBytes(infoOf("Fold")))));
     EXPECT_DOUBLE_EQ(liveValue({out0, "gain"}), gainBefore + 6.0);

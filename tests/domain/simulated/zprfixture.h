@@ -88,9 +88,8 @@ protected:
         return preset;
     }
 
-    static std::unique_ptr<Lzk::DPreset> userPresetOn(const Lzk::DPreset &base,
-                                                      int baseNumber,
-                                                      const QString &name)
+    static std::unique_ptr<Lzk::DPreset>
+    userPresetOn(const Lzk::DPreset &base, int baseNumber, const QString &name)
     {
         auto user = s_repo->createEmptyPresetUP(Lzk::PresetTypes::ZprUser);
         Lzl::Pup::adaptStructureToBasePreset(user.get(), &base);
@@ -106,10 +105,8 @@ protected:
     }
 
     // A version-2 command as the host's factory lays it out.
-    static Lzk::DeviceCommand command(int type,
-                                      bool request,
-                                      const QByteArray &payload,
-                                      const QByteArray &block = {})
+    static Lzk::DeviceCommand
+    command(int type, bool request, const QByteArray &payload, const QByteArray &block = {})
     {
         auto header = std::make_shared<Lzk::BasicHeader>();
         header->setMsgType(Lzk::BasicHeader::MsgType(type));

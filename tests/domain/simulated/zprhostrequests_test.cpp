@@ -11,9 +11,9 @@
 #include <domain/sync/syncmanageramp.h>
 #include <domain/userpresets/userpresetcontext.h>
 
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
+
+#include <QSignalSpy>
 
 namespace ZprHostRequestTests {
 
@@ -55,9 +55,8 @@ TEST_F(ZprHostTest, deviceDataAndPresetListAreRead)
 
     auto *list = new Lzk::RetrievePresetListRequest(device.get());
     Lzk::PresetInfoList presets;
-    QObject::connect(list, &Lzk::AbstractRequest::finished, list, [&] {
-        presets = list->presetInfoList();
-    });
+    QObject::connect(
+        list, &Lzk::AbstractRequest::finished, list, [&] { presets = list->presetInfoList(); });
     list->send();
     ASSERT_TRUE(runRequest(list).finished);
     ASSERT_EQ(presets.data().size(), 3);
@@ -83,15 +82,15 @@ TEST_F(ZprHostTest, recallStoreReadAndDeleteThroughTheRequests)
     EXPECT_FALSE(dirty);
 
     const auto stored = basePreset("Stored", 2, 4);
-    EXPECT_TRUE(runRequest(device->submitPresetToPresetIdx(*stored, Index{6, false, 0}, false))
-                    .finished);
+    EXPECT_TRUE(
+        runRequest(device->submitPresetToPresetIdx(*stored, Index{6, false, 0}, false)).finished);
     EXPECT_EQ(device->presetList().data().last().name, "Stored");
 
     auto *retrieve = device->sendRetrievePresetRequest(Index{6, false, 0});
     QString retrievedName;
     QObject::connect(retrieve, &Lzk::AbstractRequest::finished, retrieve, [&] {
-        const auto preset = device->binaryConverter()->buildPresetFromBinary(
-            retrieve->rawParts().value(0));
+        const auto preset
+            = device->binaryConverter()->buildPresetFromBinary(retrieve->rawParts().value(0));
         retrievedName = preset->readValue(Lzk::TIAddr{"device", "name"}).toString();
     });
     ASSERT_TRUE(runRequest(retrieve).finished);

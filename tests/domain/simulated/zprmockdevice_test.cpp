@@ -2,13 +2,14 @@
 
 #include <base/device/tdevicedata.h>
 #include <base/presettree/treeitem.h>
+#include <base/presettree/treeitemaddresshelper.h>
 #include <base/protocol/commands/livecommands.h>
 #include <base/protocol/monitoring/monitoringdata.h>
 
+#include <gtest/gtest.h>
+
 #include <QSignalSpy>
 #include <QtEndian>
-
-#include <gtest/gtest.h>
 
 #include <tests/support/logcapture.h>
 
@@ -70,8 +71,8 @@ TEST_F(ZprDeviceTest, recallAndLiveCommandSetTheActiveWord)
     EXPECT_EQ(activeWord(), bytes({0, 4, 2, 2}));
     EXPECT_EQ(device->livePreset()->readValue(Lzk::TIAddr{"device", "name"}).toString(), "C");
 
-    const Lzk::LiveCmd cmd = Lzk::buildV2LiveCmdFromValue(
-        Lzk::TIAddr{"device", "output", 1, "mute"}, 1, false);
+    const Lzk::LiveCmd cmd
+        = Lzk::buildV2LiveCmdFromValue(Lzk::TIAddr{"device", "output", 1, "mute"}, 1, false);
     EXPECT_FALSE(refusal(command(1, false, Lzk::recordBytes(cmd.first))));
     EXPECT_EQ(activeWord(), bytes({0, 5, 2, 2}));
     EXPECT_TRUE(
@@ -86,9 +87,17 @@ TEST_F(ZprDeviceTest, userPresetIsRecalledOntoItsBase)
 {
     auto base = basePreset("Base", 2, 4);
     base->writeValue(Lzk::TIAddr{"device", "output", 2, "gain"}, -3.0, false);
+    // Band 1 of three is the user's.
+    const Lzk::TIAddr out1{"device", "output", 1};
+    base->setNChildren(out1, QStringLiteral("eq"), 3);
+    for (int k = 0; k < 3; ++k) {
+        base->writeValue(Lzk::TIAddr{out1, "eq", k, "is-special"}, k == 1, false);
+        base->writeValue(Lzk::TIAddr{out1, "eq", k, "frequency"}, 1000.0 * (k + 1), false);
+    }
     device->setPreset(Index{0, false, 0}, imageOf(*base));
     auto user = userPresetOn(*base, 0, "Mine");
     user->writeValue(Lzk::TIAddr{"device", "input", 1, "gain"}, -6.0, false);
+    user->writeValue(Lzk::TIAddr{out1, "eq", 0, "frequency"}, 700.0, false);
     device->setPreset(Index{3, true, 0}, imageOf(*user));
     EXPECT_EQ(device->presetList().data().last().baseIdx.idx, 0);
 
@@ -97,8 +106,22 @@ TEST_F(ZprDeviceTest, userPresetIsRecalledOntoItsBase)
     const Lzk::DPreset *live = device->livePreset();
     EXPECT_EQ(live->presetTypeId(), Lzk::PresetTypes::Zpr);
     EXPECT_DOUBLE_EQ(live->readValue(Lzk::TIAddr{"device", "input", 1, "gain"}).toDouble(), -6.0);
-    EXPECT_DOUBLE_EQ(live->readValue(Lzk::TIAddr{"device", "output", 2, "gain"}).toDouble(),
-                     -3.0);
+    EXPECT_DOUBLE_EQ(live->readValue(Lzk::TIAddr{"device", "output", 2, "gain"}).toDouble(), -3.0);
+    // The user's band lands on the special band (the image lists special bands first); the
+    // others keep the base's values.
+    QList<double> special;
+    QList<double> fixed;
+    for (int k = 0; k < live->nChildren(out1, QStringLiteral("eq")); ++k) {
+        const double frequency
+            = live->readValue(Lzk::TIAddr{out1, "eq", k, "frequency"}).toDouble();
+        if (live->readValue(Lzk::TIAddr{out1, "eq", k, "is-special"}).toBool())
+            special.append(frequency);
+        else
+            fixed.append(frequency);
+    }
+    EXPECT_EQ(special, QList<double>{700.0});
+    EXPECT_EQ(fixed, (QList<double>{1000.0, 3000.0}));
+    EXPECT_EQ(Lzk::TreeItemAddressHelper::readPresetName(live), "Mine");
 
     // Deleting the recalled user preset falls back to its base and keeps playing.
     device->deletePreset(Index{3, true, 0});
@@ -125,8 +148,8 @@ TEST_F(ZprDeviceTest, recallOfAnEmptySlotIsRefusedAndChangesNothing)
 TEST_F(ZprDeviceTest, reorderNeedsFlagByteFiveAndKeepsFactoryPresetsFirst)
 {
     const QByteArray image = imageOf(*basePreset("P", 1, 1));
-    for (const Index &index : {Index{0, false, 0}, Index{1, true, 0}, Index{1, false, 0},
-                               Index{3, true, 0}})
+    for (const Index &index :
+         {Index{0, false, 0}, Index{1, true, 0}, Index{1, false, 0}, Index{3, true, 0}})
         device->setPreset(index, image);
 
     EXPECT_EQ(refusal(command(3, false, bytes({1, 0, 0, 0, 3, 1}))), ErrCode::BAD_REQUEST);
@@ -234,20 +257,16 @@ TEST_F(ZprDeviceTest, liveCommandsSkipTextPayloadsAndUnknownAddresses)
     // The text bytes are laid out like a record that would mute output 2.
     const QByteArray disguised
         = Lzk::recordBytes(Lzk::buildV2LiveCmdFromValue(mute2, 1, false).first);
-    Lzk::tV2LiveCommandMsg text = Lzk::buildV2LiveCmdFromValue(
-                                      Lzk::TIAddr{"device", "name"}, 0, false)
-                                      .first;
+    Lzk::tV2LiveCommandMsg text
+        = Lzk::buildV2LiveCmdFromValue(Lzk::TIAddr{"device", "name"}, 0, false).first;
     text.controlFlags = Lzk::tV2LiveCommandMsg::textPayloadBit;
     text.value = quint32(disguised.size());
-    const QByteArray unknown
-        = Lzk::recordBytes(Lzk::buildV2LiveCmdFromValue(Lzk::TIAddr{"device", "output", 9, "mute"},
-                                                        1,
-                                                        false)
-                               .first);
-    const QByteArray payload = Lzk::recordBytes(text) + disguised + unknown
-                               + Lzk::recordBytes(
-                                   Lzk::buildV2LiveCmdFromValue(mute1, 1, false).first)
-                               + bytes({1, 2, 3});
+    const QByteArray unknown = Lzk::recordBytes(
+        Lzk::buildV2LiveCmdFromValue(Lzk::TIAddr{"device", "output", 9, "mute"}, 1, false).first);
+    const QByteArray payload
+        = Lzk::recordBytes(text) + disguised + unknown
+          + Lzk::recordBytes(Lzk::buildV2LiveCmdFromValue(mute1, 1, false).first)
+          + bytes({1, 2, 3});
 
     ZkTest::LogCapture log(QStringLiteral("zk.domain.simulated.zpr*=true"));
     EXPECT_FALSE(refusal(command(1, false, payload)));

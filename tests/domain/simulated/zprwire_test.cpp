@@ -3,9 +3,9 @@
 #include <base/devices/retrievedevicedatarequest.h>
 #include <base/protocol/commands/v2devicecommandfactory.h>
 
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
+
+#include <QSignalSpy>
 
 #include <tests/base/transport/udprig.h>
 #include <tests/fakedevice/mockdeviceresponder.h>
