@@ -115,8 +115,6 @@ QString indexText(const Lzk::PresetInfoList::Index &index)
 
 } // namespace BsaState
 
-using namespace BsaState;
-
 bool BsaMockDevice::IndexLess::operator()(const Index &a, const Index &b) const
 {
     return std::tuple(a.up, a.bank, a.idx) < std::tuple(b.up, b.bank, b.idx);
@@ -155,15 +153,16 @@ void BsaMockDevice::buildInitialExtension()
 
     Lzk::InputSelectPlus inputSelect;
     inputSelect.addPrioLevel(Lzk::Inputtype::Analog1,
-                             inputSelectGain,
-                             inputSelectThreshold,
+                             BsaState::inputSelectGain,
+                             BsaState::inputSelectThreshold,
                              *desc,
                              Lzk::InputSelectPlus::AesSpdifSwitch::Aes);
     Lzk::PilotTone pilotTone;
     for (const auto input : {Lzk::PilotTone::Inputtype::Analog,
                              Lzk::PilotTone::Inputtype::Aes,
                              Lzk::PilotTone::Inputtype::Dante})
-        pilotTone.set(*desc, input, false, pilotToneFrequencyHz, pilotToneThresholdDbfs);
+        pilotTone.set(
+            *desc, input, false, BsaState::pilotToneFrequencyHz, BsaState::pilotToneThresholdDbfs);
 
     const QByteArray block
         = inputSelect.buildDeviceDataExt()
@@ -223,7 +222,7 @@ BsaMockDevice::StoredImage BsaMockDevice::describeImage(const QByteArray &image,
     StoredImage stored;
     stored.image = image;
     stored.name = Lzk::TreeItemAddressHelper::readPresetName(&decoded);
-    const Lzk::TreeItem *specItem = decoded.itemForAddressOrNull(componentSpecAddr());
+    const Lzk::TreeItem *specItem = decoded.itemForAddressOrNull(BsaState::componentSpecAddr());
     stored.spec = Lzk::deviceSpecMiniFromItem(specItem);
     if (specItem)
         stored.componentIdx = specItem->childData(u"component-idx", 0).toInt();
@@ -242,7 +241,7 @@ void BsaMockDevice::updatePresetList()
         record.bank = index.bank;
         record.idx = index.idx;
         record.dataSize = quint32(stored.image.size());
-        const QByteArray name = stored.name.toLatin1().left(presetNameSize);
+        const QByteArray name = stored.name.toLatin1().left(BsaState::presetNameSize);
         std::copy(name.cbegin(), name.cend(), record.name.begin());
         if (Lzk::toInt(stored.spec.deviceTypeId) != 0) {
             const bool matches = stored.spec == ownSpec && stored.componentIdx == 0;
@@ -282,7 +281,7 @@ void BsaMockDevice::selectPreset(const Index &index)
 {
     const auto it = m_presetImages.find(index);
     if (it == m_presetImages.end()) {
-        qCWarning(lcBsaMock) << "No preset stored under" << indexText(index);
+        qCWarning(lcBsaMock) << "No preset stored under" << BsaState::indexText(index);
         throw Lzk::MockDeviceError(Lzk::DeviceError::ErrCode::UNKNOWN_RESOURCE);
     }
     // Decoded before anything changes, so a broken image leaves the device as it was.
@@ -307,7 +306,8 @@ void BsaMockDevice::followEncoder()
         selectPreset(selected);
     } catch (const Lzk::MockDeviceError &) {
         qCWarning(lcBsaMock) << "Encoder position" << int(m_encoderIdx.first)
-                             << int(m_encoderIdx.second) << "selects" << indexText(selected)
+                             << int(m_encoderIdx.second) << "selects"
+                             << BsaState::indexText(selected)
                              << "without a stored preset; the active preset stays";
     }
 }
@@ -349,7 +349,7 @@ void BsaMockDevice::processEraseFlashCmd(quint8 flags)
 
 QByteArray BsaMockDevice::responseDeviceData() const
 {
-    QByteArray out(deviceDataHeadSize, '\0');
+    QByteArray out(BsaState::deviceDataHeadSize, '\0');
     const QList<Lzk::tDeviceData> &records = m_deviceData.data();
     out += records.isEmpty() ? QByteArray(Lzk::tDeviceData::byteSize, '\0')
                              : records.first().toBytes();
@@ -360,17 +360,18 @@ QByteArray BsaMockDevice::responseDeviceData() const
 
 void BsaMockDevice::setDeviceData(const QByteArray &payload)
 {
-    if (payload.size() < deviceDataHeadSize) {
+    if (payload.size() < BsaState::deviceDataHeadSize) {
         qCWarning(lcBsaMock) << "Device data write of" << payload.size() << "bytes";
         throw Lzk::MockDeviceError(Lzk::DeviceError::ErrCode::BAD_REQUEST);
     }
     if (quint8(payload.at(0)) & 0x01) {
-        setDeviceDataExtension(Lzk::DeviceDataExtension({payload.sliced(deviceDataHeadSize)}));
+        setDeviceDataExtension(
+            Lzk::DeviceDataExtension({payload.sliced(BsaState::deviceDataHeadSize)}));
     } else {
         const std::optional<Lzk::tDeviceData> record = Lzk::tDeviceData::fromBytes(
             QByteArrayView(payload)
-                .sliced(deviceDataHeadSize)
-                .first(std::min<qsizetype>(payload.size() - deviceDataHeadSize,
+                .sliced(BsaState::deviceDataHeadSize)
+                .first(std::min<qsizetype>(payload.size() - BsaState::deviceDataHeadSize,
                                            Lzk::tDeviceData::byteSize)));
         if (!record) {
             qCWarning(lcBsaMock) << "Device data write too short:" << payload.size() << "bytes";
@@ -393,26 +394,28 @@ void BsaMockDevice::setDeviceDataExtension(const Lzk::DeviceDataExtension &exten
     const auto lengthOf
         = [](Lzk::ExtensionRecordType type) { return qsizetype(Lzk::extensionRecordLength(type)); };
 
-    if (const auto pos = firstCompleteRecord(block, quint8(Lzk::ExtensionRecordType::ModelInfo))) {
+    if (const auto pos
+        = BsaState::firstCompleteRecord(block, quint8(Lzk::ExtensionRecordType::ModelInfo))) {
         const QByteArrayView raw = block.sliced(*pos, quint8(block.at(*pos + 1)));
         const QByteArray record
-            = fixedLengthRecord(raw, lengthOf(Lzk::ExtensionRecordType::ModelInfo));
+            = BsaState::fixedLengthRecord(raw, lengthOf(Lzk::ExtensionRecordType::ModelInfo));
         qCDebug(lcBsaMock) << "Mock -> modelName:" << Lzk::modelNameFromRecord(record)
                            << "modelId:" << Lzk::loadLe<quint16>(record.constData() + 26);
         Lzk::DeviceDataExtension::replaceModelInfo(updated, record, 0);
     }
     if (const auto pos
-        = firstCompleteRecord(block, quint8(Lzk::ExtensionRecordType::InputSelectPlus))) {
+        = BsaState::firstCompleteRecord(block, quint8(Lzk::ExtensionRecordType::InputSelectPlus))) {
         const QByteArrayView raw = block.sliced(*pos, quint8(block.at(*pos + 1)));
         const QByteArray record
-            = fixedLengthRecord(raw, lengthOf(Lzk::ExtensionRecordType::InputSelectPlus));
+            = BsaState::fixedLengthRecord(raw, lengthOf(Lzk::ExtensionRecordType::InputSelectPlus));
         qCDebug(lcBsaMock) << "Mock input select prio 0 inputtype ->" << int(quint8(record.at(6)));
         Lzk::DeviceDataExtension::replaceInputSelectPlus(updated, record, 0);
     }
-    if (const auto pos = firstCompleteRecord(block, quint8(Lzk::ExtensionRecordType::PilotTone))) {
+    if (const auto pos
+        = BsaState::firstCompleteRecord(block, quint8(Lzk::ExtensionRecordType::PilotTone))) {
         const QByteArrayView raw = block.sliced(*pos, quint8(block.at(*pos + 1)));
         const QByteArray record
-            = fixedLengthRecord(raw, lengthOf(Lzk::ExtensionRecordType::PilotTone));
+            = BsaState::fixedLengthRecord(raw, lengthOf(Lzk::ExtensionRecordType::PilotTone));
         qCDebug(lcBsaMock).nospace()
             << "Mock pilotone analog active -> " << ((record.at(5) & 1) ? "true" : "false")
             << ", AES active -> " << ((record.at(9) & 1) ? "true" : "false");
@@ -424,7 +427,7 @@ void BsaMockDevice::setDeviceDataExtension(const Lzk::DeviceDataExtension &exten
 QByteArray
 BsaMockDevice::responsePresetList(bool format2, bool withMapping, bool withFallback) const
 {
-    QByteArray out(genericWordSize, '\0');
+    QByteArray out(BsaState::genericWordSize, '\0');
     quint8 flags = format2 ? 0x10 : 0;
     if (withMapping)
         flags += 0x40 + (withFallback ? 0x08 + 0x20 : 0);
@@ -437,7 +440,7 @@ BsaMockDevice::responsePresetList(bool format2, bool withMapping, bool withFallb
         out += char(0);
         if (withFallback) {
             for (const Lzk::PresetFallbackMapEntry &entry : m_fallbackMap)
-                out += serializeFallbackEntry(entry);
+                out += BsaState::serializeFallbackEntry(entry);
         }
     }
     out += format2 ? m_presetList.toBinary2() : m_presetList.toBinary();
@@ -446,32 +449,32 @@ BsaMockDevice::responsePresetList(bool format2, bool withMapping, bool withFallb
 
 QByteArray BsaMockDevice::responsePresetMapping() const
 {
-    QByteArray out(genericWordSize, '\0');
+    QByteArray out(BsaState::genericWordSize, '\0');
     out[2] = char(quint8(m_presetList.headerValue()));
     for (const Lzk::DevicePresetMapEntry &entry : m_presetMapping)
-        out += serializeMapEntry(entry);
+        out += BsaState::serializeMapEntry(entry);
     return out;
 }
 
 void BsaMockDevice::processPresetReorderCmd(const QByteArray &genericWord, const QByteArray &data)
 {
     const quint8 flags = genericWord.isEmpty() ? 0 : quint8(genericWord.at(0));
-    if (!(flags & mappingFlag)) {
+    if (!(flags & BsaState::mappingFlag)) {
         qCWarning(lcBsaMock) << "Preset reordering not implemented.";
         throw Lzk::MockDeviceError(Lzk::DeviceError::ErrCode::INTERNAL);
     }
-    if (flags & fallbackFlag)
-        processFallbackMap(data, flags & versionFlag);
+    if (flags & BsaState::fallbackFlag)
+        processFallbackMap(data, flags & BsaState::versionFlag);
     else
-        processPresetMapping(data, flags & versionFlag);
+        processPresetMapping(data, flags & BsaState::versionFlag);
 }
 
 void BsaMockDevice::processFallbackMap(QByteArray data, bool withVersion)
 {
     if (withVersion) {
-        if (data.size() < genericWordSize)
-            throw Lzk::SplitOffParseFailed(genericWordSize, int(data.size()));
-        data.remove(0, genericWordSize);
+        if (data.size() < BsaState::genericWordSize)
+            throw Lzk::SplitOffParseFailed(BsaState::genericWordSize, int(data.size()));
+        data.remove(0, BsaState::genericWordSize);
     }
     QList<Lzk::PresetFallbackMapEntry> entries;
     constexpr qsizetype recordSize = Lzk::tFallbackMappingAssignment::byteSize;
@@ -482,19 +485,19 @@ void BsaMockDevice::processFallbackMap(QByteArray data, bool withVersion)
 
     qCDebug(lcBsaMock) << "Received fallback mapping with" << entries.size() << "entries:";
     for (const Lzk::PresetFallbackMapEntry &entry : std::as_const(m_fallbackMap))
-        qCDebug(lcBsaMock).noquote()
-            << "  Primary:" << indexText(entry.presetIdx) << "DeviceSpec:" << entry.modelIds
-            << "-> Fallback:" << indexText(entry.fallbackIdx);
+        qCDebug(lcBsaMock).noquote() << "  Primary:" << BsaState::indexText(entry.presetIdx)
+                                     << "DeviceSpec:" << entry.modelIds
+                                     << "-> Fallback:" << BsaState::indexText(entry.fallbackIdx);
 }
 
 void BsaMockDevice::processPresetMapping(QByteArray data, bool withVersion)
 {
-    quint8 info = noMappingInfo;
+    quint8 info = BsaState::noMappingInfo;
     if (withVersion) {
-        if (data.size() < genericWordSize)
-            throw Lzk::SplitOffParseFailed(genericWordSize, int(data.size()));
+        if (data.size() < BsaState::genericWordSize)
+            throw Lzk::SplitOffParseFailed(BsaState::genericWordSize, int(data.size()));
         info = quint8(data.at(1));
-        data.remove(0, genericWordSize);
+        data.remove(0, BsaState::genericWordSize);
     }
     QList<Lzk::tPresetMappingEncoderAssignment> records;
     constexpr qsizetype recordSize = Lzk::tPresetMappingEncoderAssignment::byteSize;
@@ -536,7 +539,7 @@ void BsaMockDevice::deletePreset(const Index &index)
 
 BsaMockDevice::Index BsaMockDevice::addPreset(const Lzk::DPreset &preset)
 {
-    for (int n = 0; n < maxNewPresetNumbers; ++n) {
+    for (int n = 0; n < BsaState::maxNewPresetNumbers; ++n) {
         const Index index{quint8(n), false, 0};
         if (m_presetImages.find(index) == m_presetImages.end()) {
             setPreset(index, encode(preset));

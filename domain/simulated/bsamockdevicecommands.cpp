@@ -45,8 +45,6 @@ constexpr quint8 encoderReturnFlag = 0x04;
 
 } // namespace BsaCommands
 
-using namespace BsaCommands;
-
 QList<int> BsaMockDevice::supportedFlagsForMessageType(int msgType, bool request)
 {
     Q_UNUSED(request)
@@ -70,14 +68,14 @@ BsaMockDevice::executeCmd(const Lzk::DeviceCommand &cmd)
     const auto *request = dynamic_cast<const Lzk::BasicHeader *>(cmd.header.get());
     if (!request) {
         qCWarning(lcBsaMock) << "Received packet contains no msg";
-        refuse(ErrCode::BAD_REQUEST);
+        BsaCommands::refuse(BsaCommands::ErrCode::BAD_REQUEST);
     }
     qCDebug(lcBsaMock).noquote() << "BsaMockDevice received cmd:" << request->toString();
 
     const std::optional<Lzk::tGenericMsg> generic = request->genericMsg();
     if (!generic) {
         qCWarning(lcBsaMock) << "Received packet contains no msg";
-        refuse(ErrCode::BAD_REQUEST);
+        BsaCommands::refuse(BsaCommands::ErrCode::BAD_REQUEST);
     }
     const int msgType = request->msgType();
     const bool isRequest = request->isRequest();
@@ -86,7 +84,7 @@ BsaMockDevice::executeCmd(const Lzk::DeviceCommand &cmd)
     for (int bit = 0; bit < 8; ++bit) {
         if (((flags >> bit) & 1) && !allowed.contains(bit)) {
             qCWarning(lcBsaMock) << "Received packet contains unsupported CRT flags";
-            refuse(ErrCode::BAD_REQUEST);
+            BsaCommands::refuse(BsaCommands::ErrCode::BAD_REQUEST);
         }
     }
 
@@ -100,7 +98,7 @@ BsaMockDevice::executeCmd(const Lzk::DeviceCommand &cmd)
     const auto byte = [&word](int k) { return quint8(word.at(k)); };
     QByteArray payload = request->msgData();
     if (request->isBlockTransfer())
-        payload.remove(0, blockSizeField);
+        payload.remove(0, BsaCommands::blockSizeField);
     // Types 5 and 6 allow no flag bit, so their user flag is always clear.
     const Index addressed{byte(2), bool(flags & 0x01), byte(3)};
 
@@ -116,7 +114,7 @@ BsaMockDevice::executeCmd(const Lzk::DeviceCommand &cmd)
             setDeviceData(payload);
         break;
     case Lzk::V2MsgType::PresetList:
-        if (isRequest && (flags & mappingReadFlag)) {
+        if (isRequest && (flags & BsaCommands::mappingReadFlag)) {
             replyData = responsePresetMapping();
         } else if (isRequest) {
             replyData = responsePresetList(byte(1) & 0x01, byte(1) & 0x02, byte(1) & 0x04);
@@ -125,14 +123,14 @@ BsaMockDevice::executeCmd(const Lzk::DeviceCommand &cmd)
                 processPresetReorderCmd(word, cmd.blockData);
             } catch (const Lzk::SplitOffParseFailed &e) {
                 qCWarning(lcBsaMock) << "Preset-list write too short:" << e.message();
-                refuse(ErrCode::BAD_REQUEST);
+                BsaCommands::refuse(BsaCommands::ErrCode::BAD_REQUEST);
             }
         }
         break;
     case Lzk::V2MsgType::ActivePreset:
         if (isRequest) {
             const Index active = activePresetIdx_();
-            QByteArray record(activeRecordSize, '\0');
+            QByteArray record(BsaCommands::activeRecordSize, '\0');
             record[1] = char((m_liveModified ? 0x01 : 0) | (active.up ? 0x02 : 0) | 0x08);
             record[2] = char(active.idx);
             record[4] = char(active.bank);
@@ -141,7 +139,7 @@ BsaMockDevice::executeCmd(const Lzk::DeviceCommand &cmd)
             reply->addByteArray(record);
         } else {
             // The recall addresses bank 0: byte 4 of the host's payload is not read.
-            const Index selected = (flags & encoderReturnFlag)
+            const Index selected = (flags & BsaCommands::encoderReturnFlag)
                                        ? encoderPresetIdx()
                                        : Index{byte(2), bool(byte(1) & 0x02), 0};
             selectPreset(selected);
@@ -159,7 +157,7 @@ BsaMockDevice::executeCmd(const Lzk::DeviceCommand &cmd)
         break;
     case Lzk::V2MsgType::EraseFlash:
         if (isRequest)
-            refuse(ErrCode::BAD_REQUEST);
+            BsaCommands::refuse(BsaCommands::ErrCode::BAD_REQUEST);
         processEraseFlashCmd(flags);
         break;
     case Lzk::V2MsgType::LiveMode:
@@ -167,7 +165,7 @@ BsaMockDevice::executeCmd(const Lzk::DeviceCommand &cmd)
         break;
     default:
         qCWarning(lcBsaMock) << "Unsupported cmd:" << msgType;
-        refuse(ErrCode::BAD_REQUEST);
+        BsaCommands::refuse(BsaCommands::ErrCode::BAD_REQUEST);
     }
     return {reply, replyData};
 }
@@ -201,9 +199,9 @@ void BsaMockDevice::processLiveCmd(const QByteArray &payload)
 
 void BsaMockDevice::processConnectionPulse(const QByteArray &payload)
 {
-    if (payload.size() < pulseSize) {
+    if (payload.size() < BsaCommands::pulseSize) {
         qCWarning(lcBsaMock) << "Connection pulse of" << payload.size() << "bytes";
-        refuse(ErrCode::BAD_REQUEST);
+        BsaCommands::refuse(BsaCommands::ErrCode::BAD_REQUEST);
     }
     const auto timeoutMs = Lzk::loadLe<quint16>(payload.constData() + 2);
     const auto period = quint8(payload.at(4));
@@ -235,8 +233,8 @@ bool BsaMockDevice::isConnected() const
 
 float BsaMockDevice::drawLevel()
 {
-    s_levelCursor = (s_levelCursor + 1) % int(levelPattern.size());
-    return levelPattern.at(size_t(s_levelCursor));
+    s_levelCursor = (s_levelCursor + 1) % int(BsaCommands::levelPattern.size());
+    return BsaCommands::levelPattern.at(size_t(s_levelCursor));
 }
 
 QList<float> BsaMockDevice::outputGains() const
@@ -251,7 +249,8 @@ QList<float> BsaMockDevice::outputGains() const
     factors.reserve(gains.size());
     for (qsizetype i = 0; i < gains.size(); ++i) {
         const bool muted = i < mutes.size() && mutes.at(i);
-        factors.append(muted ? 0.0f : float(std::exp(double(gains.at(i)) * dbToNeper)));
+        factors.append(muted ? 0.0f
+                             : float(std::exp(double(gains.at(i)) * BsaCommands::dbToNeper)));
     }
     return factors;
 }
@@ -259,7 +258,7 @@ QList<float> BsaMockDevice::outputGains() const
 QByteArray BsaMockDevice::buildMonitoringPacket()
 {
     const int n = m_livePreset ? std::min(Lzk::TreeItemAddressHelper::nOutputs(m_livePreset.get()),
-                                          maxMonitoredOutputs)
+                                          BsaCommands::maxMonitoredOutputs)
                                : 0;
     const float input = drawLevel();
     QList<float> outputs;
@@ -272,9 +271,14 @@ QByteArray BsaMockDevice::buildMonitoringPacket()
 
     QByteArray packet;
     Lzk::RecordWriter writer(packet);
-    writer(quint8(1), quint8(1), quint8(n), quint8(1), quint8(2), quint8(monitoringExtensionSize));
-    std::array<quint8, monitoringExtensionSize> extension{};
-    extension[3] = monitoringInputtype;
+    writer(quint8(1),
+           quint8(1),
+           quint8(n),
+           quint8(1),
+           quint8(2),
+           quint8(BsaCommands::monitoringExtensionSize));
+    std::array<quint8, BsaCommands::monitoringExtensionSize> extension{};
+    extension[3] = BsaCommands::monitoringInputtype;
     writer(extension);
     writer(input);
     for (const float level : std::as_const(outputs))
