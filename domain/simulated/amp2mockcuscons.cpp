@@ -1,5 +1,4 @@
 #include "amp2mockdevice.h"
-
 #include "amp2mocklogging.h"
 #include "amp2presetscheme.h"
 
@@ -123,7 +122,8 @@ QByteArray Amp2MockDevice::responseCusConList() const
 void Amp2MockDevice::processCusConDefinition(const Lzk::tV2CusConDefinitionMsg &msg,
                                              const QByteArray &blob)
 {
-    const QByteArray name = Lzk::nameFromFixedBuffer(msg.info.id.data(), int(amp2CusConNameSize), true);
+    const QByteArray name
+        = Lzk::nameFromFixedBuffer(msg.info.id.data(), int(amp2CusConNameSize), true);
     qCDebug(lcAmp2Mock) << technicalName() << "got controller" << name;
     if (m_cusCons.contains(name)) {
         qCWarning(lcAmp2Mock) << "Unrecognised attempt to overwrite CusCon" << name;
@@ -170,7 +170,8 @@ void Amp2MockDevice::setCusConValues(const QByteArray &name, const QByteArray &b
         throw MockDeviceError(ErrCode::BAD_REQUEST);
     }
     for (const Lzk::CusConValue &value : values->ctlValues) {
-        if (value.type == CusConCtlType::Mute && amp2MuteOf(value.value) != CusConMuteValue::NoState) {
+        if (value.type == CusConCtlType::Mute
+            && amp2MuteOf(value.value) != CusConMuteValue::NoState) {
             qCWarning(lcAmp2Mock)
                 << "Setting Mute state via MsgCusConTransfer is not supported => BAD_REQUEST";
             throw MockDeviceError(ErrCode::BAD_REQUEST);
@@ -212,8 +213,9 @@ void Amp2MockDevice::processCusConCmd(const QByteArray &payload)
         }
         const bool old = values.isBypass;
         values.isBypass = rest.at(0) != 0;
-        qCDebug(lcAmp2Mock).nospace() << "Setting CusCon Bypass on " << name << " @ " << position
-                                      << ": " << amp2Flag(old) << "-->" << amp2Flag(values.isBypass);
+        qCDebug(lcAmp2Mock).nospace()
+            << "Setting CusCon Bypass on " << name << " @ " << position << ": " << amp2Flag(old)
+            << "-->" << amp2Flag(values.isBypass);
         updateResourceState();
         return;
     }
@@ -237,17 +239,16 @@ void Amp2MockDevice::processCusConCmd(const QByteArray &payload)
     Lzk::CusConValue &entry = values.ctlValues[position];
     switch (entry.type) {
     case CusConCtlType::Mute: {
-        qCDebug(lcAmp2Mock) << "Setting absolute" << amp2TypeName(entry.type) << "on" << name
-                            << "@" << position << ":" << entry.value << "-->" << *value;
+        qCDebug(lcAmp2Mock) << "Setting absolute" << amp2TypeName(entry.type) << "on" << name << "@"
+                            << position << ":" << entry.value << "-->" << *value;
         const CusConMuteValue mute = amp2MuteOf(*value);
         if (mute != CusConMuteValue::NotMuted && mute != CusConMuteValue::Muted)
             throw MockDeviceError(ErrCode::BAD_REQUEST);
         for (const Lzk::TIAddr &channel : amp2ControlAddresses(control, m_uniqueId)) {
             for (const Lzk::TIAddr &output :
                  Amp2::FlexRoute::outputMultiMapForLC(m_livePreset.get(), channel)) {
-                m_livePreset->writeValue(output.child(QStringLiteral("mute"), 0),
-                                         mute == CusConMuteValue::Muted,
-                                         false);
+                m_livePreset->writeValue(
+                    output.child(QStringLiteral("mute"), 0), mute == CusConMuteValue::Muted, false);
             }
         }
         storeLivePreset();
@@ -326,8 +327,8 @@ quint32 Amp2MockDevice::applyCusConToPreset(const Lzk::CusConDefinition &definit
                     if (channel < amp2MaskedChannels)
                         conflicts |= 1u << channel;
                     else
-                        qCWarning(lcAmp2Mock) << "EQ conflict on channel" << channel
-                                              << "is beyond the resource mask";
+                        qCWarning(lcAmp2Mock)
+                            << "EQ conflict on channel" << channel << "is beyond the resource mask";
                     break;
                 }
                 break;
@@ -361,12 +362,13 @@ bool Amp2MockDevice::processLiveCmd(const QByteArray &payload)
             qCWarning(lcAmp2Mock) << "Ignoring cmd for addr" << address.toString();
             return false;
         }
-        const Lzk::TreeItemDescription *type = m_livePreset->itemDescriptionByTag(address.lastTag());
+        const Lzk::TreeItemDescription *type
+            = m_livePreset->itemDescriptionByTag(address.lastTag());
         if (type && !type->connections().isEmpty()) {
             Lzk::TreeItem *parent = m_livePreset->itemForAddressOrNull(address.parent());
             if (!parent || (value != 0 && value != 1)) {
-                qCWarning(lcAmp2Mock) << "Unsupported value" << value << "for addr"
-                                      << address.toString();
+                qCWarning(lcAmp2Mock)
+                    << "Unsupported value" << value << "for addr" << address.toString();
                 return false;
             }
             if (value == 1) {
@@ -374,8 +376,8 @@ bool Amp2MockDevice::processLiveCmd(const QByteArray &payload)
             } else {
                 Lzk::TreeItem *child = parent->childOrNull(address.lastTag(), address.lastIndex());
                 if (!child) {
-                    qCWarning(lcAmp2Mock) << "Ignoring cmd for addr" << address.toString()
-                                          << ": no such child";
+                    qCWarning(lcAmp2Mock)
+                        << "Ignoring cmd for addr" << address.toString() << ": no such child";
                     return false;
                 }
                 parent->removeChild(child);

@@ -117,8 +117,8 @@ void Amp2MockDevice::setDeviceData(const QByteArray &payload)
             throw MockDeviceError(ErrCode::BAD_REQUEST);
         }
         qCDebug(lcAmp2Mock) << "Mock -> device data";
-        const std::optional<Lzk::tDeviceData> record
-            = Lzk::tDeviceData::fromBytes(QByteArrayView(payload).sliced(2, Lzk::tDeviceData::byteSize));
+        const std::optional<Lzk::tDeviceData> record = Lzk::tDeviceData::fromBytes(
+            QByteArrayView(payload).sliced(2, Lzk::tDeviceData::byteSize));
         if (!record)
             throw MockDeviceError(ErrCode::BAD_REQUEST);
         m_deviceData = Lzk::DeviceData(*record);
@@ -133,7 +133,8 @@ void Amp2MockDevice::setDeviceDataExtension(const Lzk::DeviceDataExtension &exte
     const QByteArray &block = extension.blocks().first();
     const auto passwordType = quint8(Lzk::ExtensionRecordType::Locking);
     // Checked before anything is applied, so that a refused write changes nothing.
-    if (const std::optional<qsizetype> at = Lzk::DeviceDataExtension::findRecord(block, passwordType);
+    if (const std::optional<qsizetype> at
+        = Lzk::DeviceDataExtension::findRecord(block, passwordType);
         at && quint8(block.at(*at + 1)) < amp2PasswordSize) {
         qCWarning(lcAmp2Mock) << "Password record too short:" << quint8(block.at(*at + 1));
         throw MockDeviceError(ErrCode::BAD_REQUEST);
@@ -165,23 +166,33 @@ void Amp2MockDevice::setDeviceDataExtension(const Lzk::DeviceDataExtension &exte
 void Amp2MockDevice::updatePresetList()
 {
     QList<Lzk::tPresetInfo2> entries;
+    QHash<Index, std::pair<QByteArray, QByteArray>> listed;
     for (const auto &[index, image] : m_presets) {
         if (!index.up || index == Lzk::PresetInfoList::ActiveIndex)
             continue;
-        const std::unique_ptr<Lzk::DPreset> preset = binaryConverter()->buildPresetFromBinary(image);
+        QByteArray name;
+        const auto known = m_listedNames.constFind(index);
+        if (known != m_listedNames.cend() && known->first == image) {
+            name = known->second;
+        } else {
+            const std::unique_ptr<Lzk::DPreset> preset
+                = binaryConverter()->buildPresetFromBinary(image);
+            name = preset->deviceItem()
+                       ->childData(u"name", 0)
+                       .toString()
+                       .toLatin1()
+                       .left(Lzk::tPresetInfo::nameSize);
+        }
+        listed.insert(index, {image, name});
         Lzk::tPresetInfo2 entry;
         entry.flags = 0x01;
         entry.bank = index.bank;
         entry.idx = index.idx;
         entry.dataSize = quint32(image.size());
-        const QByteArray name = preset->deviceItem()
-                                    ->childData(u"name", 0)
-                                    .toString()
-                                    .toLatin1()
-                                    .left(Lzk::tPresetInfo::nameSize);
         std::copy(name.cbegin(), name.cend(), entry.name.begin());
         entries.append(entry);
     }
+    m_listedNames = listed;
     m_presetList = Lzk::PresetInfoList();
     m_presetList.addComponent2(entries.constData(), int(entries.size()), -1);
 }
@@ -228,8 +239,8 @@ void Amp2MockDevice::deleteFactoryPresets()
 
 void Amp2MockDevice::storeLivePreset()
 {
-    m_presets[Lzk::PresetInfoList::ActiveIndex] = binaryConverter()->convertPresetToBinary(
-        *m_livePreset);
+    m_presets[Lzk::PresetInfoList::ActiveIndex]
+        = binaryConverter()->convertPresetToBinary(*m_livePreset);
 }
 
 void Amp2MockDevice::setLivePreset(const Lzk::DPreset &preset)

@@ -10,6 +10,7 @@
 #include <base/protocol/commands/v2payloads.h>
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -58,7 +59,8 @@ public:
     quint32 uniqueId() const override { return m_uniqueId; }
     void processAncillaryNotification(const Lzk::BasicHeader &) override {}
     // Refuses with MockDeviceError; other Lzk::Exceptions become INTERNAL in the communicator.
-    std::pair<Lzk::AbstractHeaderPtr, QByteArray> executeCmd(const Lzk::DeviceCommand &cmd) override;
+    std::pair<Lzk::AbstractHeaderPtr, QByteArray>
+    executeCmd(const Lzk::DeviceCommand &cmd) override;
 
     // Device data and stored presets.
     QByteArray responseDeviceData() const;
@@ -156,6 +158,9 @@ private:
     QTimer *m_monitoringTimer; // child
     std::unique_ptr<Lzk::DPreset> m_livePreset;
     bool m_liveModified = false;
+    // Listed names by slot with the image they were read from: decoding every user preset on
+    // each store would make filling the device quadratic.
+    QHash<Index, std::pair<QByteArray, QByteArray>> m_listedNames;
 };
 
 } // namespace Lzl

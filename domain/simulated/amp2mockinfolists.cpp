@@ -1,5 +1,4 @@
 #include "amp2mockdevice.h"
-
 #include "amp2mocklogging.h"
 #include "amp2presetscheme.h"
 
@@ -52,12 +51,62 @@ QByteArray takeAmp2Bytes(QByteArray &data, qsizetype n)
 QByteArray Amp2MockDevice::xoverInfoFixture(bool withHeader)
 {
     static const Amp2FixtureRecord records[] = {
-        {0, 1, 100, 20000, "mock.sys1", "Mock Line", "fs1", "Small Speaker", "default", "Default", {8}},
-        {1, 1, 100, 20000, "mock.sys1", "Mock Line", "2way", "2Way Speaker", "default", "Default", {4, 7}},
-        {2, 1, 200, 18000, "mock.sys2", "Demo Line", "fs3", "Very Big Speaker", "default", "Default", {8}},
-        {3, 1, 50, 20000, "mock.sys3", "Crazy Line", "fm", "Funky Monkey", "default", "Default", {3, 5, 7}},
+        {0,
+         1,
+         100,
+         20000,
+         "mock.sys1",
+         "Mock Line",
+         "fs1",
+         "Small Speaker",
+         "default",
+         "Default",
+         {8}},
+        {1,
+         1,
+         100,
+         20000,
+         "mock.sys1",
+         "Mock Line",
+         "2way",
+         "2Way Speaker",
+         "default",
+         "Default",
+         {4, 7}},
+        {2,
+         1,
+         200,
+         18000,
+         "mock.sys2",
+         "Demo Line",
+         "fs3",
+         "Very Big Speaker",
+         "default",
+         "Default",
+         {8}},
+        {3,
+         1,
+         50,
+         20000,
+         "mock.sys3",
+         "Crazy Line",
+         "fm",
+         "Funky Monkey",
+         "default",
+         "Default",
+         {3, 5, 7}},
         {4, 1, 50, 20000, "mock.sys3", "Crazy Line", "bb", "Bassy Bear", "default", "Default", {1}},
-        {5, 1, 50, 20000, "mock.sys3", "Crazy Line", "bb", "Bassy Bear", "ebp", "Extra Bass++", {1}},
+        {5,
+         1,
+         50,
+         20000,
+         "mock.sys3",
+         "Crazy Line",
+         "bb",
+         "Bassy Bear",
+         "ebp",
+         "Extra Bass++",
+         {1}},
     };
     QByteArray list = withHeader ? QByteArray(4, '\0') : QByteArray();
     for (const Amp2FixtureRecord &r : records) {
@@ -90,7 +139,8 @@ QByteArray Amp2MockDevice::infoListOfType(Lzk::PresetTypeId typeId, bool xover) 
     for (const auto &[index, image] : m_presets) {
         if (index.up)
             continue;
-        const std::unique_ptr<Lzk::DPreset> preset = binaryConverter()->buildPresetFromBinary(image);
+        const std::unique_ptr<Lzk::DPreset> preset
+            = binaryConverter()->buildPresetFromBinary(image);
         if (preset->presetTypeId() != typeId) {
             qCDebug(lcAmp2Mock) << "Ignoring preset type"
                                 << QStringLiteral("PTI%1").arg(Lzk::toInt(preset->presetTypeId()))

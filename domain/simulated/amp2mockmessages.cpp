@@ -1,5 +1,4 @@
 #include "amp2mockdevice.h"
-
 #include "amp2mocklogging.h"
 
 #include <base/core/littleendian.h>
@@ -87,7 +86,8 @@ QList<int> Amp2MockDevice::supportedFlagsForMessageType(int msgType, bool)
     }
 }
 
-std::pair<Lzk::AbstractHeaderPtr, QByteArray> Amp2MockDevice::executeCmd(const Lzk::DeviceCommand &cmd)
+std::pair<Lzk::AbstractHeaderPtr, QByteArray>
+Amp2MockDevice::executeCmd(const Lzk::DeviceCommand &cmd)
 {
     const auto *request = dynamic_cast<const BasicHeader *>(cmd.header.get());
     if (!request)
@@ -137,8 +137,7 @@ std::pair<Lzk::AbstractHeaderPtr, QByteArray> Amp2MockDevice::executeCmd(const L
         if (isRead) {
             data = processPresetListRead(word);
         } else {
-            processPresetReorderCmd(*Lzk::readRecord<Lzk::tV2PresetListHeader>(msg),
-                                    cmd.blockData);
+            processPresetReorderCmd(*Lzk::readRecord<Lzk::tV2PresetListHeader>(msg), cmd.blockData);
         }
         break;
     case 4:
@@ -188,7 +187,8 @@ QByteArray Amp2MockDevice::processPresetListRead(quint32 genericWord) const
     if (crt & 0x02)
         return responseCusConList();
     if (crt & 0x20)
-        return m_useXoverFixture ? xoverInfoFixture(true) : buildXoverInfos((genericWord >> 11) & 1);
+        return m_useXoverFixture ? xoverInfoFixture(true)
+                                 : buildXoverInfos((genericWord >> 11) & 1);
     if (crt & 0x40)
         return buildPowerAmpInfos();
     return responsePresetList((genericWord >> 8) & 1, (genericWord >> 9) & 1);
@@ -327,8 +327,8 @@ void Amp2MockDevice::sendMonitoringPacket()
     for (int i = 0; i < amp2ReportedInputTypes; ++i) {
         const Lzk::TreeItem *input = i < liveInputs.size() ? liveInputs.at(i) : nullptr;
         const Lzk::TreeItem *inputType = input ? input->childOrNull(u"inputtype", 0) : nullptr;
-        signal[8 + i] = char(inputType ? quint8(inputType->value().toInt() & 0xFF)
-                                       : amp2NoInputType);
+        signal[8 + i]
+            = char(inputType ? quint8(inputType->value().toInt() & 0xFF) : amp2NoInputType);
     }
     block += signal;
 

@@ -53,8 +53,10 @@ QByteArray buildXoverPresetInfoBin(const Lzk::DPreset *preset,
     record[2] = char(outputs.size());
     record[3] = char(device->childData(u"samplerate", 0).toInt());
     if (meta) {
-        Lzk::storeLe<quint16>(record.data() + 4, quint16(meta->childData(u"nominal-band", 0).toInt()));
-        Lzk::storeLe<quint16>(record.data() + 6, quint16(meta->childData(u"nominal-band", 1).toInt()));
+        Lzk::storeLe<quint16>(record.data() + 4,
+                              quint16(meta->childData(u"nominal-band", 0).toInt()));
+        Lzk::storeLe<quint16>(record.data() + 6,
+                              quint16(meta->childData(u"nominal-band", 1).toInt()));
     }
     putSchemeText(record, 8, 16, schemeText(meta, u"product-line-id"));
     putSchemeText(record, 24, 24, schemeText(meta, u"product-line-name"));
@@ -98,7 +100,8 @@ QByteArray buildPowerAmpPresetInfoBin(const Lzk::DPreset *preset,
         modeRecord[0] = char(nChannels);
         putSchemeText(modeRecord, 4, 16, mode->childData(u"amp-mode-id", 0).toString());
         for (int c = 0; c < nChannels; ++c) {
-            const QByteArray tag = outputs.at(c)->childData(u"channel-tag", 0).toString().toLatin1();
+            const QByteArray tag
+                = outputs.at(c)->childData(u"channel-tag", 0).toString().toLatin1();
             modeRecord.replace(20 + 4 * c, qMin<qsizetype>(tag.size(), 4), tag.left(4));
         }
         record += modeRecord;
@@ -111,7 +114,9 @@ QList<Lzk::TIAddr> FlexRoute::outputMultiMapForLC(const Lzk::DPreset *preset,
 {
     QList<Lzk::TIAddr> outputs;
     const Lzk::TreeItem *device = preset->deviceItem();
-    const int channel = lcAddr.lastIndex();
+    // The channel is the input level of the address; a control may name an item below it.
+    const int inputIndex = lcAddr.positionOf(u"input");
+    const int channel = inputIndex < 0 ? lcAddr.lastIndex() : inputIndex;
     const QList<Lzk::TreeItem *> all = device->childrenByXmlTag(u"output");
     for (int i = 0; i < all.size(); ++i) {
         if (all.at(i)->childData(u"input-ref", 0).toInt() == channel)

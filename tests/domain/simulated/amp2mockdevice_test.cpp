@@ -45,8 +45,9 @@ TEST_F(Amp2MockTest, freshDeviceReportsItsThreeExtensionRecords)
     Amp2MockDevice fresh(amp2Data(), s_repo, spec(), 0xFFFF0007, false);
     const QByteArray block = fresh.deviceDataExtension().blocks().value(0);
     ASSERT_EQ(block.size(), 50 + 66 + 10);
-    EXPECT_EQ(block.left(50),
-              Lzl::buildModelInfoExtension(QStringLiteral("Virtual Device"), spec().modelId(), {}, {}));
+    EXPECT_EQ(
+        block.left(50),
+        Lzl::buildModelInfoExtension(QStringLiteral("Virtual Device"), spec().modelId(), {}, {}));
     EXPECT_EQ(quint8(block[50]), 5);
     EXPECT_EQ(quint8(block[51]), 66);
     EXPECT_EQ(wordAt(block, 52), 1u);
@@ -148,7 +149,8 @@ TEST_F(Amp2MockTest, passwordRecordsSetAndClearHashAndFlagsWithoutLoggingTheHash
 
 TEST_F(Amp2MockTest, modelInfoWriteReplacesTheRecord)
 {
-    const QByteArray info = Lzl::buildModelInfoExtension(QStringLiteral("Renamed Model"), 77, {}, {});
+    const QByteArray info
+        = Lzl::buildModelInfoExtension(QStringLiteral("Renamed Model"), 77, {}, {});
     ASSERT_TRUE(sendCmds([&](const Lzk::AbstractDeviceCommandFactory *f) {
                     return f->sendDeviceDataCmds({}, info, true, 0);
                 }).finished);
@@ -185,9 +187,8 @@ TEST_F(Amp2MockTest, presetsSubmittedByTheHostAreListedByTheListRequest)
 
     auto *read = new Lzk::RetrievePresetListRequest(device.get());
     Lzk::PresetInfoList list;
-    QObject::connect(read, &Lzk::AbstractRequest::finished, read, [&] {
-        list = read->presetInfoList();
-    });
+    QObject::connect(
+        read, &Lzk::AbstractRequest::finished, read, [&] { list = read->presetInfoList(); });
     ASSERT_TRUE(sendAndWait(read).finished);
     ASSERT_EQ(list.data().size(), 1);
     EXPECT_EQ(list.presetIdx(0), (Index{5, true, 0}));
@@ -224,7 +225,8 @@ TEST_F(Amp2MockTest, recallCopiesTheStoredImageAndBit3KeepsLiveChangesMarked)
     };
 
     // A live command marks the live preset as modified.
-    const Lzk::LiveCmdGroup group{Lzk::buildV2LiveCmdFromValue({"device", "input", 1, "mute"}, 1, false)};
+    const Lzk::LiveCmdGroup group{
+        Lzk::buildV2LiveCmdFromValue({"device", "input", 1, "mute"}, 1, false)};
     ASSERT_TRUE(sendCmds([&](const Lzk::AbstractDeviceCommandFactory *f) {
                     return QList<Lzk::DeviceCommand>{Lzk::buildV2LiveGroupCmd(*f, group)};
                 }).finished);
@@ -291,7 +293,10 @@ TEST_F(Amp2MockTest, refusedMessagesAnswerWithDeviceErrorOne)
         const char *logged;
     };
     const Case cases[] = {
-        {"list read with CRT bit 4", 3, true, QByteArray::fromHex("10 01 00 00"),
+        {"list read with CRT bit 4",
+         3,
+         true,
+         QByteArray::fromHex("10 01 00 00"),
          "contains unsupported CRT flags"},
         {"no generic word", 3, true, QByteArray::fromHex("00 01"), "contains no msg"},
         {"firmware", 11, false, QByteArray(4, '\0'), "Unsupported cmd:"},
@@ -418,7 +423,8 @@ TEST_F(Amp2MockTest, monitoringPacketLayoutAndInputTypes)
     EXPECT_EQ(data.voltage(3), 224);
     EXPECT_EQ(data.temperature_degC(0), 42);
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(data.signalState(i) != Lzk::MonitoringData::NoSignal, inputs.at(i) > 0.00001f) << i;
+        EXPECT_EQ(data.signalState(i) != Lzk::MonitoringData::NoSignal, inputs.at(i) > 0.00001f)
+            << i;
 }
 
 TEST_F(Amp2MockTest, sharedGeneratorIsTheStandardOneAndLevelsFollowTheDistribution)

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <domain/simulated/amp2mockdevice.h>
-#include <domain/simulated/amp2presetscheme.h>
-
 #include <base/binary/binaryconverter.h>
 #include <base/binary/daglobal/daglobalspecs.h>
 #include <base/devices/simplecommandrequest.h>
 #include <base/presettree/dpreset.h>
 #include <base/protocol/basicheader.h>
-#include <base/protocol/monitoring/monitoringdata.h>
 #include <base/protocol/commands/abstractdevicecommandfactory.h>
+#include <base/protocol/monitoring/monitoringdata.h>
+#include <domain/simulated/amp2mockdevice.h>
+#include <domain/simulated/amp2presetscheme.h>
 
 #include <QCoreApplication>
 #include <QTest>
@@ -84,7 +83,8 @@ protected:
     }
 
     // A hand-made version-2 message, for what the factory never builds.
-    Amp2Sent sendRaw(int msgType, bool read, const QByteArray &payload, const QByteArray &block = {})
+    Amp2Sent
+    sendRaw(int msgType, bool read, const QByteArray &payload, const QByteArray &block = {})
     {
         return sendCmds([=](const Lzk::AbstractDeviceCommandFactory *) {
             Lzk::BasicHeader header;
