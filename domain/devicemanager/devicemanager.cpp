@@ -28,16 +28,16 @@ Q_LOGGING_CATEGORY(lcDeviceManager, "zk.domain.devicemanager", QtWarningMsg)
 namespace {
 
 // Only message version 2 is spoken by the devices this manager creates.
-constexpr int supportedVersion = 1;
+constexpr int dmSupportedVersion = 1;
 // Confirming reads number their commands apart from the device's own.
-constexpr quint16 confirmFirstSeqNo = 6000;
+constexpr quint16 dmConfirmFirstSeqNo = 6000;
 
-QString uidText(quint32 uniqueId)
+QString dmUidText(quint32 uniqueId)
 {
     return Lzk::DirectlyConnectedDevice::hex(uniqueId);
 }
 
-bool samePortLists(const QList<Lzk::SerialPortRef> &a, const QList<Lzk::SerialPortRef> &b)
+bool dmSamePortLists(const QList<Lzk::SerialPortRef> &a, const QList<Lzk::SerialPortRef> &b)
 {
     if (a.size() != b.size())
         return false;
@@ -48,7 +48,7 @@ bool samePortLists(const QList<Lzk::SerialPortRef> &a, const QList<Lzk::SerialPo
     return true;
 }
 
-QSet<AbstractSyncManager::LinkCategory> defaultBasicCategories()
+QSet<AbstractSyncManager::LinkCategory> dmDefaultBasicCategories()
 {
     return {AbstractSyncManager::PulserLink,
             AbstractSyncManager::DeviceDataLink,
@@ -77,11 +77,11 @@ DeviceManager::DeviceManager(const Lzk::DeviceConfigRepo *repo,
     , m_dataRetryMs(transports.dataRetryMs)
     , m_slipExchanger(new Lzk::SlipDataExchanger(this))
     , m_ipExchanger(new Lzk::IpDataExchanger(itf,
-                                             Lzk::AbstractHeader::ProtocolVersion(supportedVersion),
+                                             Lzk::AbstractHeader::ProtocolVersion(dmSupportedVersion),
                                              transports.ipIntervals,
                                              this))
     , m_pollTimer(new QTimer(this))
-    , m_basicCats(defaultBasicCategories())
+    , m_basicCats(dmDefaultBasicCategories())
 {
     if (transports.serialOpener)
         m_slipExchanger->setOpener(transports.serialOpener);
@@ -121,7 +121,7 @@ void DeviceManager::pollStep()
         if (!previous.contains(port))
             queryDeviceDataViaSlip(port);
     }
-    if (!samePortLists(found, m_activeSerialPorts)) {
+    if (!dmSamePortLists(found, m_activeSerialPorts)) {
         m_activeSerialPorts = found;
         emit activeSerialPortsChanged();
     }
@@ -161,7 +161,7 @@ int DeviceManager::componentCount(const Lzk::DeviceData &data, quint32 uniqueId)
     const int n = m_repo->nComponents(data);
     if (n >= 1)
         return n;
-    qCCritical(lcDeviceManager).noquote() << "Device" << uidText(uniqueId) << "claims to have"
+    qCCritical(lcDeviceManager).noquote() << "Device" << dmUidText(uniqueId) << "claims to have"
                                           << n << "components! Assuming 1 and trying to continue...";
     return 1;
 }
@@ -178,17 +178,17 @@ void DeviceManager::onSerialDataReceived(const Lzk::SerialPortRef &port,
     Lzk::DirectlyConnectedDevice *device = m_initDevices.value(uniqueId);
     if (device) {
         qCDebug(lcDeviceManager).noquote()
-            << "Device" << uidText(uniqueId) << "switched to serial line" << port.portName();
+            << "Device" << dmUidText(uniqueId) << "switched to serial line" << port.portName();
         m_pendingMoves.remove(device);
         device->setCommunicator(m_slipExchanger);
-        device->setContactData(connection, supportedVersion);
+        device->setContactData(connection, dmSupportedVersion);
         device->setConnectionAlive(true);
         device->resetData(data, request->extension(), n);
     } else {
         device = new Lzk::DirectlyConnectedDevice(m_slipExchanger,
                                                   connection,
                                                   uniqueId,
-                                                  supportedVersion,
+                                                  dmSupportedVersion,
                                                   this);
         m_initDevices.insert(uniqueId, device);
         device->init(data,
@@ -223,10 +223,10 @@ void DeviceManager::notifyConnectionLost(const Lzk::SerialPortRef &port)
         return;
     const auto lastIp = m_lastIps.constFind(device);
     if (lastIp != m_lastIps.cend()) {
-        qCDebug(lcDeviceManager).noquote() << "Device" << uidText(device->uniqueId())
+        qCDebug(lcDeviceManager).noquote() << "Device" << dmUidText(device->uniqueId())
                                            << "unplugged, back to" << lastIp->toString();
         device->setCommunicator(m_ipExchanger);
-        device->setContactData(Lzk::ConnectionInfo(*lastIp), supportedVersion);
+        device->setContactData(Lzk::ConnectionInfo(*lastIp), dmSupportedVersion);
     } else {
         device->setConnectionAlive(false);
     }
@@ -250,7 +250,7 @@ void DeviceManager::initIpPolling()
 
 void DeviceManager::registerNewProtocol(const QHostAddress &ip, uint uniqueId, int version)
 {
-    if (version != supportedVersion) {
+    if (version != dmSupportedVersion) {
         qCWarning(lcDeviceManager) << "registerNewProtocol: Ignoring unsupported pv#" << version;
         return;
     }
@@ -265,7 +265,7 @@ void DeviceManager::onOnlineStateChanged(const QHostAddress &ip,
                                          int version,
                                          bool isOnline)
 {
-    if (version != supportedVersion) {
+    if (version != dmSupportedVersion) {
         qCWarning(lcDeviceManager) << "onlineStateChanged: Ignoring unsupported pv#" << version;
         return;
     }
@@ -282,7 +282,7 @@ void DeviceManager::onOnlineStateChanged(const QHostAddress &ip,
             return;
         }
         qCDebug(lcDeviceManager).noquote()
-            << "Device " << uidText(uniqueId) << "has been reported to go offline from IP"
+            << "Device " << dmUidText(uniqueId) << "has been reported to go offline from IP"
             << ip.toString() << ", but it is also found under" << device->connectionInfo().toString();
         if (m_lastIps.value(device) == ip)
             m_lastIps.remove(device);
@@ -295,13 +295,13 @@ void DeviceManager::onOnlineStateChanged(const QHostAddress &ip,
         return;
     }
     qCDebug(lcDeviceManager).noquote() << "onlineStateChange to offline for uninitialized device"
-                                       << uidText(uniqueId) << "," << ip.toString();
+                                       << dmUidText(uniqueId) << "," << ip.toString();
     if (Lzk::DirectlyConnectedDevice *device = m_uninitDevices.value(uniqueId)) {
         m_lastIps.remove(device);
         device->setConnectionAlive(false);
     } else {
         qCCritical(lcDeviceManager).noquote()
-            << "Device" << uidText(uniqueId) << "not found in uninitialized list.";
+            << "Device" << dmUidText(uniqueId) << "not found in uninitialized list.";
     }
 }
 
@@ -309,21 +309,21 @@ void DeviceManager::prepareIpDevice(const QHostAddress &ip, quint32 uniqueId)
 {
     if (Lzk::DirectlyConnectedDevice *device = m_uninitDevices.value(uniqueId)) {
         qCDebug(lcDeviceManager).noquote() << "Moving uninitialized device: uniqueId"
-                                           << uidText(uniqueId) << ", IP" << ip.toString();
+                                           << dmUidText(uniqueId) << ", IP" << ip.toString();
         m_lastIps.insert(device, ip);
         // The newest report is where the device answers now; its read checks the unique id.
         device->setCommunicator(m_ipExchanger);
-        device->setContactData(Lzk::ConnectionInfo(ip), supportedVersion);
+        device->setContactData(Lzk::ConnectionInfo(ip), dmSupportedVersion);
         device->setConnectionAlive(true);
         queryDeviceDataViaIp(device);
         return;
     }
     qCDebug(lcDeviceManager).noquote()
-        << "Preparing device: uniqueId" << uidText(uniqueId) << ", IP" << ip.toString();
+        << "Preparing device: uniqueId" << dmUidText(uniqueId) << ", IP" << ip.toString();
     auto *device = new Lzk::DirectlyConnectedDevice(m_ipExchanger,
                                                     Lzk::ConnectionInfo(ip),
                                                     uniqueId,
-                                                    supportedVersion,
+                                                    dmSupportedVersion,
                                                     this);
     m_uninitDevices.insert(uniqueId, device);
     m_lastIps.insert(device, ip);
@@ -339,7 +339,7 @@ void DeviceManager::moveIpDevice(const QHostAddress &ip, quint32 uniqueId)
     if (device->isOnline() && current.isSerial()) {
         // Remembered only once the address proves to be this device's.
         qCDebug(lcDeviceManager).noquote()
-            << "Device" << uidText(uniqueId) << "connected to" << current.toString()
+            << "Device" << dmUidText(uniqueId) << "connected to" << current.toString()
             << "now also found under" << ip.toString();
     }
     if (m_pendingMoves.value(device) == ip)
@@ -348,7 +348,7 @@ void DeviceManager::moveIpDevice(const QHostAddress &ip, quint32 uniqueId)
 
     // Another device may answer at that address (an address conflict, a stale report): ask
     // whoever is there for its unique id before anything of this device changes.
-    auto factory = std::make_shared<Lzk::V2DeviceCommandFactory>(Lzk::ConnectionInfo(ip), 1, confirmFirstSeqNo);
+    auto factory = std::make_shared<Lzk::V2DeviceCommandFactory>(Lzk::ConnectionInfo(ip), 1, dmConfirmFirstSeqNo);
     auto *request = new Lzk::RetrieveDeviceDataRequest(factory.get(), m_ipExchanger);
     QPointer<Lzk::DirectlyConnectedDevice> target(device);
     connect(request, &Lzk::AbstractRequest::finished, this, [this, target, ip, request, factory] {
@@ -360,7 +360,7 @@ void DeviceManager::moveIpDevice(const QHostAddress &ip, quint32 uniqueId)
             this,
             [this, target, ip, uniqueId, factory](Lzk::AbstractRequest::FailureReason) {
                 qCWarning(lcDeviceManager).noquote()
-                    << "Device" << uidText(uniqueId) << "reported under" << ip.toString()
+                    << "Device" << dmUidText(uniqueId) << "reported under" << ip.toString()
                     << "but the address did not answer a data read; not moved.";
                 if (target && m_pendingMoves.value(target) == ip)
                     m_pendingMoves.remove(target);
@@ -377,21 +377,21 @@ void DeviceManager::completeMove(Lzk::DirectlyConnectedDevice *device,
     m_pendingMoves.remove(device);
     if (request->uniqueId() != device->uniqueId()) {
         qCWarning(lcDeviceManager).noquote()
-            << "Address" << ip.toString() << "reported for device" << uidText(device->uniqueId())
-            << "is answered by" << uidText(request->uniqueId()) << "; not moved.";
+            << "Address" << ip.toString() << "reported for device" << dmUidText(device->uniqueId())
+            << "is answered by" << dmUidText(request->uniqueId()) << "; not moved.";
         return;
     }
     m_lastIps.insert(device, ip);
     const Lzk::ConnectionInfo current = device->connectionInfo();
     if (device->isOnline() && current.isSerial()) {
-        qCDebug(lcDeviceManager).noquote() << "Device" << uidText(device->uniqueId())
+        qCDebug(lcDeviceManager).noquote() << "Device" << dmUidText(device->uniqueId())
                                            << "stays on" << current.toString();
         return;
     }
-    qCInfo(lcDeviceManager).noquote() << "Device" << uidText(device->uniqueId())
+    qCInfo(lcDeviceManager).noquote() << "Device" << dmUidText(device->uniqueId())
                                       << "moved:" << current.toString() << "->" << ip.toString();
     device->setCommunicator(m_ipExchanger);
-    device->setContactData(Lzk::ConnectionInfo(ip), supportedVersion);
+    device->setContactData(Lzk::ConnectionInfo(ip), dmSupportedVersion);
     device->setConnectionAlive(true);
     device->reloadDeviceData();
 }
@@ -419,14 +419,14 @@ void DeviceManager::onIpDataReceived(const Lzk::RetrieveDeviceDataRequest *reque
     const Lzk::DeviceData data = request->deviceData();
     const quint32 uniqueId = request->uniqueId();
     if (!m_uninitDevices.contains(uniqueId)) {
-        qCWarning(lcDeviceManager).noquote() << "Unique ID confusion? Received" << uidText(uniqueId);
+        qCWarning(lcDeviceManager).noquote() << "Unique ID confusion? Received" << dmUidText(uniqueId);
         return;
     }
     Lzk::DirectlyConnectedDevice *device = m_uninitDevices.take(uniqueId);
     if (QTimer *timer = m_retryTimers.take(device))
         timer->deleteLater();
     if (Lzk::DirectlyConnectedDevice *known = m_initDevices.value(uniqueId)) {
-        qCWarning(lcDeviceManager).noquote() << "Device" << uidText(uniqueId)
+        qCWarning(lcDeviceManager).noquote() << "Device" << dmUidText(uniqueId)
                                              << "is already initialized:" << device << known;
         // The known object may be on a serial line: remember where the network has it.
         if (!m_lastIps.contains(known) && m_lastIps.contains(device))
@@ -460,7 +460,7 @@ void DeviceManager::onIpDeviceDataRequestFailed(const Lzk::RetrieveDeviceDataReq
     Lzk::DirectlyConnectedDevice *device = m_uninitDevices.value(uniqueId);
     if (!device) {
         qCWarning(lcDeviceManager).noquote()
-            << "Failed request for unknown uniqueId" << uidText(uniqueId);
+            << "Failed request for unknown uniqueId" << dmUidText(uniqueId);
         return;
     }
     if (QTimer *timer = m_retryTimers.value(device)) {

@@ -18,8 +18,8 @@ namespace Lzl {
 namespace {
 
 // The amplifier module's working preset is a user preset on its base: 6501, not 6500.
-constexpr Lzk::PresetTypeId ampWorkingPresetType{6501};
-constexpr Lzk::PresetTypeId amp2WorkingPresetType{4001};
+constexpr Lzk::PresetTypeId dmAmpWorkingPresetType{6501};
+constexpr Lzk::PresetTypeId dmAmp2WorkingPresetType{4001};
 
 } // namespace
 
@@ -34,7 +34,7 @@ void DeviceManager::notifyDeviceFound(Lzk::Device *device)
         const Lzk::DeviceTypeId type = device->typeId();
         AbstractSyncManager *manager = nullptr;
         if (SyncManagerAmp::matchesDtiStatic(type)) {
-            auto *amp = new SyncManagerAmp(m_repo->createEmptyPreset(ampWorkingPresetType, this),
+            auto *amp = new SyncManagerAmp(m_repo->createEmptyPreset(dmAmpWorkingPresetType, this),
                                            device,
                                            this);
             connect(amp,
@@ -50,7 +50,7 @@ void DeviceManager::notifyDeviceFound(Lzk::Device *device)
                                              device,
                                              this);
         } else if (SyncManagerAmp2::matchesDtiStatic(type)) {
-            manager = new SyncManagerAmp2(m_repo->createEmptyPreset(amp2WorkingPresetType, this),
+            manager = new SyncManagerAmp2(m_repo->createEmptyPreset(dmAmp2WorkingPresetType, this),
                                           device,
                                           m_repo->modelConfigRepo(),
                                           this);
