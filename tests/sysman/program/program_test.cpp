@@ -1,3 +1,5 @@
+#include "isolation.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -10,7 +12,11 @@ namespace {
 class ProgramRun : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_tmp.isValid()); }
+    void SetUp() override
+    {
+        ZK_SKIP_UNLESS_ISOLATED();
+        ASSERT_TRUE(m_tmp.isValid());
+    }
 
     std::unique_ptr<QProcess> start(const QStringList &args)
     {

@@ -1,6 +1,8 @@
 #include <app/core/config.h>
 #include <app/shell/application.h>
 
+#include "isolation.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -97,6 +99,7 @@ QString screenshotPath(const QString &name)
 
 TEST(SystemManagerOnX, startsShowsItsWindowAndQuitsWhenClosed)
 {
+    ZK_SKIP_UNLESS_ISOLATED();
     XServer server;
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not report a display";
     QTemporaryDir tmp;
@@ -125,6 +128,7 @@ TEST(SystemManagerOnX, startsShowsItsWindowAndQuitsWhenClosed)
 // box and ends with -1 once the box is closed.
 TEST(SystemManagerOnX, silentFirstInstanceGivesNotRespondingAndMinusOne)
 {
+    ZK_SKIP_UNLESS_ISOLATED();
     XServer server;
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not report a display";
     QTemporaryDir tmp;
