@@ -35,24 +35,6 @@ QString nameOf(const DPreset &preset)
     return preset.deviceItem()->childData(u"name", 0).toString();
 }
 
-// Calls back when an object gains a child: the backup adopts each preset as it arrives.
-class ChildWatch final : public QObject
-{
-public:
-    explicit ChildWatch(std::function<void()> onChild)
-        : m_onChild(std::move(onChild))
-    {}
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::ChildAdded)
-            m_onChild();
-        return false;
-    }
-
-private:
-    std::function<void()> m_onChild;
-};
-
 // A device holding the live preset "Live" and the stored presets A, B and C at slots 0 to 2,
 // with a syncer that has read its list.
 class PresetBackupTest : public ::testing::Test
@@ -201,7 +183,7 @@ TEST_F(PresetBackupTest, deviceGoneDuringDownloadKeepsWhatArrived)
     QSignalSpy failed(&backup, &PresetBackup::downloadFailed);
     QSignalSpy finished(&backup, &PresetBackup::downloadFinished);
     // The device goes when the first stored preset has arrived.
-    ChildWatch watch([&] {
+    ZkTest::ChildWatch watch([&] {
         if (backup.children().size() == 2)
             device.setOnline(false);
     });

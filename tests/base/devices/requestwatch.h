@@ -3,10 +3,32 @@
 #include "requestoutcome.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include <functional>
 
 #include <memory>
 
 namespace ZkTest {
+
+// Calls back when an object gains a child: a preset backup adopts each preset as it arrives.
+class ChildWatch final : public QObject
+{
+public:
+    explicit ChildWatch(std::function<void()> onChild)
+        : m_onChild(std::move(onChild))
+    {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            m_onChild();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onChild;
+};
 
 // Records how a request ends from the moment it is watched, for requests that may end while
 // the test still waits for another one (a write and its follow-up read).

@@ -368,6 +368,8 @@ TEST_F(DeviceManagerUdpTest, unsupportedProtocolVersionCreatesNothing)
 // ---------------------------------------------------------------------------------------------
 // Serial ports: the poll, and devices on a pseudo-terminal speaking SLIP.
 
+struct DualHomedDevice;
+
 class DeviceManagerSerialTest : public ShippedRepoTest
 {
 protected:
@@ -378,6 +380,8 @@ protected:
         rig.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    void findOnTheNetwork(DualHomedDevice &dual);
 
     std::unique_ptr<ManagerRig> rig;
 };
@@ -439,15 +443,21 @@ struct DualHomedDevice
     SerialPortRef port() const { return ZkTest::devicePort(pty.slavePath()); }
 };
 
-TEST_F(DeviceManagerSerialTest, networkDeviceMovesToUsbAndBackKeepingItsObjectAndSyncManager)
+// Polls both roads while the device is reachable over the network only, until it is found.
+void DeviceManagerSerialTest::findOnTheNetwork(DualHomedDevice &dual)
 {
-    DualHomedDevice dual;
     ASSERT_TRUE(dual.pty.isValid());
     ASSERT_TRUE(dual.fakes.bind());
     rig = std::make_unique<ManagerRig>(s_repo, dual.fakes.programAddress, dual.fakes.port);
     rig->manager->initSerialPolling();
     rig->startIp(dual.fakes.addresses);
     ASSERT_TRUE(waitUntil([&] { return rig->found->size() == 1; }, waitMs));
+}
+
+TEST_F(DeviceManagerSerialTest, networkDeviceMovesToUsbAndBackKeepingItsObjectAndSyncManager)
+{
+    DualHomedDevice dual;
+    ASSERT_NO_FATAL_FAILURE(findOnTheNetwork(dual));
     DirectlyConnectedDevice *device = rig->manager->deviceForUniqueId(firstId);
     ASSERT_NE(device, nullptr);
     AbstractSyncManager *syncer = rig->manager->syncerForDevice(device);
@@ -498,12 +508,7 @@ TEST_F(DeviceManagerSerialTest, usbOnlyDeviceIsRegisteredAndGoesOfflineWhenUnplu
 TEST_F(DeviceManagerSerialTest, offlineReportForAnAbandonedAddressMakesUnpluggingGoOffline)
 {
     DualHomedDevice dual;
-    ASSERT_TRUE(dual.pty.isValid());
-    ASSERT_TRUE(dual.fakes.bind());
-    rig = std::make_unique<ManagerRig>(s_repo, dual.fakes.programAddress, dual.fakes.port);
-    rig->manager->initSerialPolling();
-    rig->startIp(dual.fakes.addresses);
-    ASSERT_TRUE(waitUntil([&] { return rig->found->size() == 1; }, waitMs));
+    ASSERT_NO_FATAL_FAILURE(findOnTheNetwork(dual));
     DirectlyConnectedDevice *device = rig->manager->deviceForUniqueId(firstId);
     dual.plugIn();
     rig->ports->ports = {dual.port()};

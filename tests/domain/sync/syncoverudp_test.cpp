@@ -390,24 +390,6 @@ TEST_F(Amp2ChannelCheckOverUdp, readPresetNeedsOneOutputPerChannel)
     }
 }
 
-// Calls back when an object gains a child: the backup adopts each preset as it arrives.
-class ChildWatch final : public QObject
-{
-public:
-    explicit ChildWatch(std::function<void()> onChild)
-        : m_onChild(std::move(onChild))
-    {}
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::ChildAdded)
-            m_onChild();
-        return false;
-    }
-
-private:
-    std::function<void()> m_onChild;
-};
-
 // An Amp2 amplifier over UDP running "Live" and holding the user presets A, B and C.
 class PresetBackupOverUdp : public ShippedRepoTest
 {
@@ -459,7 +441,7 @@ TEST_F(PresetBackupOverUdp, deviceGoneDuringDownloadKeepsEveryPresetThatArrived)
     QSignalSpy failed(backup.get(), &Lzk::PresetBackup::downloadFailed);
     QSignalSpy finished(backup.get(), &Lzk::PresetBackup::downloadFinished);
     // The device goes when the live preset and the first stored one have arrived.
-    ChildWatch watch([&] {
+    ZkTest::ChildWatch watch([&] {
         if (backup->children().size() == 2)
             wire->fallSilent();
     });
