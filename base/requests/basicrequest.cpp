@@ -39,6 +39,12 @@ void BasicRequest::sendCommand(DeviceCommand cmd)
             this,
             &BasicRequest::onProgress,
             Qt::ConnectionType(Qt::QueuedConnection | unique));
+    // A communicator that goes (a simulated device removed) answers nothing more.
+    connect(comm,
+            &QObject::destroyed,
+            this,
+            &BasicRequest::onCommunicatorGone,
+            Qt::ConnectionType(Qt::QueuedConnection | unique));
     connect(comm, &DeviceCommunicator::cmdSent, this, &BasicRequest::onSent, unique);
     // Queued, so that every connection is in place before the transport can answer.
     QMetaObject::invokeMethod(
@@ -84,6 +90,12 @@ void BasicRequest::peekAtResponse(const DeviceCommand &cmd,
 void BasicRequest::onTimeout(const DeviceCommand &cmd)
 {
     if (m_state != Finished && m_pending.contains(cmd))
+        fail(TimedOut);
+}
+
+void BasicRequest::onCommunicatorGone()
+{
+    if (m_state != Finished && !m_pending.isEmpty())
         fail(TimedOut);
 }
 

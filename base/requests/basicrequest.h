@@ -48,6 +48,7 @@ public:
     void onTimeout(const Lzk::DeviceCommand &cmd);
     void onProgress(const Lzk::DeviceCommand &cmd, double progress);
     void onSent(const Lzk::DeviceCommand &cmd);
+    void onCommunicatorGone();
 
 protected:
     void sendCommand(DeviceCommand cmd);

@@ -97,6 +97,24 @@ TEST(MockDevice, offlineDeviceTimesOutAndComingBackAnnouncesItsData)
     EXPECT_EQ(data.size(), 1);
 }
 
+// A simulated device removed while commands wait for their answer: its requests end as
+// timed out instead of waiting for ever.
+TEST(MockDevice, removedDeviceEndsItsWaitingRequestsOnce)
+{
+    auto device = std::make_unique<ScriptedMockDevice>();
+    device->setAnswerDelay(5000);
+    auto *request = sendIdentify(device.get());
+    QSignalSpy failed(request, &AbstractRequest::failed);
+    QSignalSpy finished(request, &AbstractRequest::finished);
+    device.reset();
+    ASSERT_TRUE(failed.wait(2000));
+    QTest::qWait(20);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(0).value<Reason>(), Reason::TimedOut);
+    EXPECT_TRUE(finished.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(MockCommunicator, cancelRemovesOnlyTheFirstEqualCommand)
 {
     ScriptedMockDevice device;
