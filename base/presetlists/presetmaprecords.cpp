@@ -31,6 +31,16 @@ DevicePresetMapEntry::fromAssignments(const QList<tPresetMappingEncoderAssignmen
     return entries;
 }
 
+QList<DevicePresetMapEntry>
+DevicePresetMapEntry::fromPlainAssignments(const QList<tPresetMappingEncoderAssignment> &records)
+{
+    QList<DevicePresetMapEntry> entries;
+    entries.reserve(records.size());
+    for (const tPresetMappingEncoderAssignment &record : records)
+        entries.append(DevicePresetMapEntry(record, 0, {0, 0}));
+    return entries;
+}
+
 PresetFallbackMapEntry::PresetFallbackMapEntry(const tFallbackMappingAssignment &record)
     : presetIdx{record.idx, false, record.bank}
     , fallbackIdx{record.fallbackIdx, false, record.fallbackBank}

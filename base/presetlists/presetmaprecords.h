@@ -59,6 +59,9 @@ struct DevicePresetMapEntry
     // Record n is position n mod 15 of group (n / 15) mod 15 of device spec 1 + n / 225.
     static QList<DevicePresetMapEntry>
     fromAssignments(const QList<tPresetMappingEncoderAssignment> &records);
+    // Every record at position (0, 0) with encoder value 0: nothing selects from them.
+    static QList<DevicePresetMapEntry>
+    fromPlainAssignments(const QList<tPresetMappingEncoderAssignment> &records);
 
     friend bool operator==(const DevicePresetMapEntry &, const DevicePresetMapEntry &) = default;
 

@@ -192,6 +192,11 @@ QList<bool> boolValuesForAddress(const DPreset *preset, const TIBAddr &patterns)
     return TreeItemAddressHelper::readList<bool>(preset, patterns);
 }
 
+QList<float> floatValuesForAddress(const DPreset *preset, const TIBAddr &patterns)
+{
+    return TreeItemAddressHelper::readList<float>(preset, patterns);
+}
+
 void copyValuesByRelativeAddrs(const DPreset *source,
                                const TIAddr &sourceBase,
                                DPreset *target,

@@ -94,6 +94,8 @@ template <typename T> T readValueOr(const DPreset *preset, const TIAddr &address
 }
 
 QList<bool> boolValuesForAddress(const DPreset *preset, const TIBAddr &patterns);
+// The values of the items the patterns match, in item order, as single-precision floats.
+QList<float> floatValuesForAddress(const DPreset *preset, const TIBAddr &patterns);
 
 // For each relative address in order, reads source at sourceBase + it and writes the value
 // uncleaned to target at targetBase + it. Stops at the first failure; earlier writes stay.

@@ -508,10 +508,8 @@ void BsaMockDevice::processPresetMapping(QByteArray data, bool withVersion)
     if (usesEncoderIndexScheme()) {
         m_presetMapping = Lzk::DevicePresetMapEntry::fromAssignments(records);
     } else {
-        // Every entry at (0, 0) with value 0: the encoder never selects from it.
-        m_presetMapping.clear();
-        for (const Lzk::tPresetMappingEncoderAssignment &record : std::as_const(records))
-            m_presetMapping.append(Lzk::DevicePresetMapEntry(record, 0, {0, 0}));
+        // The encoder never selects from these.
+        m_presetMapping = Lzk::DevicePresetMapEntry::fromPlainAssignments(records);
     }
     followEncoder();
 }

@@ -241,7 +241,7 @@ QList<float> BsaMockDevice::outputGains() const
 {
     if (!m_livePreset)
         return {};
-    const QList<float> gains = Lzk::TreeItemAddressHelper::readList<float>(
+    const QList<float> gains = Lzk::floatValuesForAddress(
         m_livePreset.get(), Lzk::TIBAddr{"device", "output", Lzk::TIBAddr::Wildcard(), "gain"});
     const QList<bool> mutes = Lzk::boolValuesForAddress(
         m_livePreset.get(), Lzk::TIBAddr{"device", "output", Lzk::TIBAddr::Wildcard(), "mute"});

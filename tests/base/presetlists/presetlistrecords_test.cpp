@@ -226,6 +226,20 @@ TEST(PresetMapRecords, EncoderAssignmentsFillGroupsOfFifteenPerDeviceSpec)
     }
 }
 
+TEST(PresetMapRecords, PlainAssignmentsAllSitAtTheFirstPositionWithoutEncoderValue)
+{
+    const QList<tPresetMappingEncoderAssignment> records{{3, 1, 77}, {9, 0, 88}};
+    const QList<DevicePresetMapEntry> entries
+        = DevicePresetMapEntry::fromPlainAssignments(records);
+    ASSERT_EQ(entries.size(), 2);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(entries.at(n).encoderIdx, (QPair<quint8, quint8>{0, 0}));
+        EXPECT_EQ(entries.at(n).deviceSpecId, 0);
+        EXPECT_EQ(entries.at(n).presetIdx, (Index{records.at(n).idx, false, records.at(n).bank}));
+        EXPECT_EQ(entries.at(n).xmlChecksum, records.at(n).xmlChecksum);
+    }
+}
+
 TEST(XoverPresetInfoListTest, ReadsEntriesChannelsAndBrands)
 {
     const BrandMap brands{{id("acme"), QStringLiteral("Acme Audio")}};

@@ -56,6 +56,9 @@ TEST_F(AddressHelper, standardAddressesAndCounts)
     EXPECT_EQ(
         boolValuesForAddress(p.get(), TIBAddr{"device", "input", TIBAddr::Wildcard(), "mute"}),
         (QList<bool>{false, false}));
+    EXPECT_EQ(
+        floatValuesForAddress(p.get(), TIBAddr{"device", "input", TIBAddr::Wildcard(), "gain"}),
+        (QList<float>{0.0f, -1.0f}));
     EXPECT_EQ(H::readPresetName(p.get()), "NoName");
 }
 
