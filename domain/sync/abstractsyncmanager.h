@@ -28,6 +28,7 @@ class DeviceRequest;
 class DPreset;
 class PresetDescription;
 class PresetListSyncer;
+class SubmitDeviceDataRequest;
 enum class UserInputType : quint8;
 } // namespace Lzk
 

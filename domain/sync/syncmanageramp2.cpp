@@ -214,29 +214,7 @@ void SyncManagerAmp2::submitName(const QString &name)
     Lzk::SubmitDeviceDataRequest *request = device()->submitDeviceData(data, 255);
     setLinkState(DeviceDataLink, Syncing);
     // The device's own handler, connected first, has stored its read-back by now.
-    connect(request, &Lzk::AbstractRequest::finished, this, [this, request] {
-        Lzk::RetrieveDeviceDataRequest *verify = request->followUpReloadRequest.data();
-        if (!verify) {
-            setLinkState(DeviceDataLink, InSync);
-            return;
-        }
-        connect(verify,
-                &Lzk::AbstractRequest::failed,
-                this,
-                [this](Lzk::AbstractRequest::FailureReason reason) {
-                    qCDebug(lcDomainSync) << "submitName verification failed:"
-                                          << Lzk::AbstractRequest::reasonToString(reason);
-                    setLinkState(DeviceDataLink, OutOfSync);
-                });
-    });
-    connect(request,
-            &Lzk::AbstractRequest::failed,
-            this,
-            [this](Lzk::AbstractRequest::FailureReason reason) {
-                qCDebug(lcDomainSync)
-                    << "submitName failed:" << Lzk::AbstractRequest::reasonToString(reason);
-                setLinkState(DeviceDataLink, OutOfSync);
-            });
+    followNameSubmission(request, [this] { setLinkState(DeviceDataLink, InSync); });
     m_nameRequestSubmit = request;
 }
 

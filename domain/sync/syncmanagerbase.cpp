@@ -5,6 +5,9 @@
 #include <base/devices/devicespecfunctions.h>
 #include <base/devices/presetlistsyncer.h>
 #include <base/devices/pulsetiming.h>
+#include <base/devices/retrievedevicedatarequest.h>
+#include <base/devices/submitdevicedatarequest.h>
+#include <domain/core/logging.h>
 #include <domain/deviceutils/devicetexts.h>
 
 #include <chrono>
@@ -197,6 +200,34 @@ void SyncManagerBase::updateDiagnosticMsgs()
 bool SyncManagerBase::isRunning(const QPointer<Lzk::AbstractRequest> &request)
 {
     return request && !request->isFinished();
+}
+
+void SyncManagerBase::followNameSubmission(Lzk::SubmitDeviceDataRequest *request,
+                                           std::function<void()> onDone)
+{
+    connect(request, &Lzk::AbstractRequest::finished, this, [this, request, onDone] {
+        Lzk::RetrieveDeviceDataRequest *verify = request->followUpReloadRequest.data();
+        if (!verify) {
+            onDone();
+            return;
+        }
+        connect(verify,
+                &Lzk::AbstractRequest::failed,
+                this,
+                [this](Lzk::AbstractRequest::FailureReason reason) {
+                    qCDebug(lcDomainSync) << "submitName verification failed:"
+                                          << Lzk::AbstractRequest::reasonToString(reason);
+                    setLinkState(DeviceDataLink, OutOfSync);
+                });
+    });
+    connect(request,
+            &Lzk::AbstractRequest::failed,
+            this,
+            [this](Lzk::AbstractRequest::FailureReason reason) {
+                qCDebug(lcDomainSync)
+                    << "submitName failed:" << Lzk::AbstractRequest::reasonToString(reason);
+                setLinkState(DeviceDataLink, OutOfSync);
+            });
 }
 
 void SyncManagerBase::dropRequest(QPointer<Lzk::AbstractRequest> &request)

@@ -8,6 +8,8 @@
 #include <QProperty>
 #include <QStringList>
 
+#include <functional>
+
 namespace Lzl {
 
 // What every kind of sync manager shares: the device, its connection pulser and monitoring
@@ -56,6 +58,9 @@ protected:
     // Disconnects a superseded request from this manager before aborting it, so its late end
     // changes nothing here, and forgets it.
     void dropRequest(QPointer<Lzk::AbstractRequest> &request);
+    // Follows a name write: a failed write, or a failed read-back that verifies it, puts device
+    // data out of sync; a write that needs no read-back calls onDone.
+    void followNameSubmission(Lzk::SubmitDeviceDataRequest *request, std::function<void()> onDone);
     virtual void updateSyncLevelHook() {}
     virtual void resyncPresetList() = 0;
     virtual void resyncDeviceData() = 0;

@@ -142,28 +142,7 @@ void SyncManagerSpeaker::submitName(const QString &name)
     auto *request = m_device->submitDeviceData(data, 255);
     m_nameReq = request;
     setLinkState(DeviceDataLink, Syncing);
-    connect(request, &Lzk::AbstractRequest::finished, this, [this, request] {
-        if (Lzk::RetrieveDeviceDataRequest *reload = request->followUpReloadRequest) {
-            connect(reload,
-                    &Lzk::AbstractRequest::failed,
-                    this,
-                    [this](Lzk::AbstractRequest::FailureReason reason) {
-                        qCDebug(lcDomainSync) << "submitName verification failed:"
-                                              << Lzk::AbstractRequest::reasonToString(reason);
-                        setLinkState(DeviceDataLink, OutOfSync);
-                    });
-        } else {
-            maybeSetDevDataLinkStateInSync();
-        }
-    });
-    connect(request,
-            &Lzk::AbstractRequest::failed,
-            this,
-            [this](Lzk::AbstractRequest::FailureReason reason) {
-                qCDebug(lcDomainSync)
-                    << "submitName failed:" << Lzk::AbstractRequest::reasonToString(reason);
-                setLinkState(DeviceDataLink, OutOfSync);
-            });
+    followNameSubmission(request, [this] { maybeSetDevDataLinkStateInSync(); });
 }
 
 Lzk::AbstractRequest *SyncManagerSpeaker::submitUserInput(const UserInputChoice &input)
